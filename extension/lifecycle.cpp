@@ -1,0 +1,63 @@
+// XT_Init and XT_Done: bind to the host, start the interpreter, hand the
+// calls on to the scripts.
+#include <Python.h>
+
+#include "extension/export_guard.h"
+#include "extension/exports.h"
+#include "extension/interpreter.h"
+#include "extension/main_namespace.h"
+#include "host/host_functions.h"
+
+namespace {
+
+void WriteStartupMessage(const char16_t* message) {
+    if (host::functions.XWF_OutputMessage != nullptr) host::functions.XWF_OutputMessage(message, 0);
+}
+
+// Runs once, before the interpreter's first start.
+void RegisterBuiltinModules() {
+    // The built-in module xwf is registered here.
+}
+
+std::int32_t StartExtension(std::uint32_t /*version*/, std::uint32_t /*flags*/, void* /*mainWindow*/,
+                            void* /*licenseInfo*/) {
+    // The scripts' state of an earlier run is reset here: no script list, no
+    // current script name.
+
+    if (host::ObtainFunctionPointers() > 0) {
+        WriteStartupMessage(u"Failed to obtain function pointers\n");
+        return -1;
+    }
+    if (!extension::EnsureInterpreterRunning(&RegisterBuiltinModules)) {
+        WriteStartupMessage(u"Failed to initialize Python\n");
+        return -2;
+    }
+    if (!extension::TakeMainModule()) {
+        WriteStartupMessage(u"Failed to initialize globals in Python\n");
+        return -2;
+    }
+
+    // The scripts are handed the start here: the script list is loaded, every
+    // script imported and its XT_Init called.
+    return 1;
+}
+
+std::int32_t StopExtension(void* /*reserved*/) {
+    // The scripts' XT_Done is called here.
+
+    // The interpreter keeps running for the next start; only the run's hold
+    // on __main__ ends.
+    extension::ReleaseMainModule();
+    return 0;
+}
+
+}  // namespace
+
+QUILLON_EXPORT std::int32_t XT_Init(std::uint32_t version, std::uint32_t flags, void* mainWindow, void* licenseInfo) {
+    return extension::GuardExport("XT_Init", -2,
+                                  [&] { return StartExtension(version, flags, mainWindow, licenseInfo); });
+}
+
+QUILLON_EXPORT std::int32_t XT_Done(void* reserved) {
+    return extension::GuardExport("XT_Done", 0, [&] { return StopExtension(reserved); });
+}

@@ -1,0 +1,50 @@
+// The types of the host functions that the extension calls, with the widths
+// of the host's X-Tension interface: LONG/BOOL/DWORD 32 bits, INT64 and
+// handles 64 bits, text NUL-terminated UTF-16. A host (the reference host, a
+// test host) defines its XWF_* functions with exactly these types.
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+using Handle = void*;
+
+using GetVolumeNameFn = void (*)(Handle volume, char16_t* name, std::uint32_t nameType);
+using GetVolumeInformationFn = void (*)(Handle volume, std::int32_t* fileSystem, std::uint32_t* bytesPerSector,
+                                        std::uint32_t* sectorsPerCluster, std::int64_t* clusterCount,
+                                        std::int64_t* firstClusterSectorNo);
+using GetSectorContentsFn = std::int32_t (*)(Handle volume, std::int64_t sector, char16_t* description,
+                                             std::int32_t* itemId);
+using ReadFn = std::uint32_t (*)(Handle volumeOrItem, std::int64_t offset, std::uint8_t* buffer,
+                                 std::uint32_t byteCount);
+using GetVSPropFn = std::int64_t (*)(std::int32_t property, void* buffer);
+using GetItemCountFn = std::uint32_t (*)(Handle volume);
+using CreateItemFn = std::int32_t (*)(const char16_t* name, std::uint32_t flags);
+using GetItemNameFn = const char16_t* (*)(std::int32_t itemId);
+using GetItemSizeFn = std::int64_t (*)(std::int32_t itemId);
+using SetItemSizeFn = void (*)(std::int32_t itemId, std::int64_t size);
+using GetItemOfsFn = void (*)(std::int32_t itemId, std::int64_t* fileSystemInfoOffset, std::int64_t* firstDataSector);
+using SetItemOfsFn = void (*)(std::int32_t itemId, std::int64_t fileSystemInfoOffset, std::int64_t firstDataSector);
+using GetItemInformationFn = std::int64_t (*)(std::int32_t itemId, std::int32_t infoType, std::int32_t* success);
+using GetItemParentFn = std::int32_t (*)(std::int32_t itemId);
+using SetItemParentFn = void (*)(std::int32_t childId, std::int32_t parentId);
+using GetHashSetAssocsFn = std::int32_t (*)(std::int32_t itemId, char16_t* buffer, std::int32_t bufferUnits);
+using GetReportTableAssocsFn = std::int32_t (*)(std::int32_t itemId, char16_t* buffer, std::int32_t bufferUnits);
+using AddToReportTableFn = std::int32_t (*)(std::int32_t itemId, const char16_t* tableName, std::uint32_t flags);
+using GetCommentFn = const char16_t* (*)(std::int32_t itemId);
+using AddCommentFn = std::int32_t (*)(std::int32_t itemId, const char16_t* comment, std::uint32_t howToAdd);
+using OutputMessageFn = void (*)(const char16_t* message, std::uint32_t flags);
+using ShowProgressFn = void (*)(const char16_t* caption, std::uint32_t flags);
+using SetProgressPercentageFn = void (*)(std::uint32_t percent);
+using SetProgressDescriptionFn = void (*)(const char16_t* description);
+using HideProgressFn = void (*)();
+using GetBlockFn = std::int32_t (*)(Handle volumeOrItem, std::int64_t* start, std::int64_t* end);
+using GetExtractedMetadataFn = const char16_t* (*)(std::int32_t itemId);
+using GetHashValueFn = std::int32_t (*)(std::int32_t itemId, void* buffer);
+using GetPropFn = std::int64_t (*)(Handle volumeOrItem, std::uint32_t property, void* buffer);
+
+// The 37 names that the extension looks up but never calls.
+using UncalledFn = void (*)();
+
+}  // namespace host

@@ -1,0 +1,36 @@
+// What a host process (a test, the reference host) tells the Windows
+// stand-in: how the file dialogs are answered, the calling thread's message
+// queue, and failures to inject into the process heap. There is no display
+// off Windows, so these stand in for the user.
+#pragma once
+
+#include "platform/win32.h"
+
+#ifndef _WIN32
+
+// Called for every GetOpenFileNameW (isSave 0) and GetSaveFileNameW (isSave 1)
+// with the caller's record. The handler writes its answer into the record as
+// the dialog would and returns nonzero for a choice, 0 for a cancel (or sets
+// the error that CommDlgExtendedError reports and returns 0). With no
+// handler installed every dialog is cancelled.
+using StandInFileDialogHandler = BOOL (*)(OPENFILENAMEW* record, int isSave, void* context);
+QUILLON_PLATFORM_API void StandIn_SetFileDialogHandler(StandInFileDialogHandler handler, void* context);
+// Sets the error CommDlgExtendedError reports; for use inside a handler.
+QUILLON_PLATFORM_API void StandIn_SetDialogError(DWORD error);
+
+// Number of messages waiting in the calling thread's queue.
+QUILLON_PLATFORM_API std::size_t StandIn_QueuedMessageCount();
+// Called by DispatchMessageW for every message it dispatches, on the
+// dispatching thread. Null removes the observer.
+using StandInDispatchObserver = LRESULT (*)(const MSG* msg, void* context);
+QUILLON_PLATFORM_API void StandIn_SetDispatchObserver(StandInDispatchObserver observer, void* context);
+
+// Lets the next `successes` HeapAlloc calls succeed and makes the ones after
+// them fail (return null with ERROR_NOT_ENOUGH_MEMORY) until reset. A
+// negative value turns the injection off.
+QUILLON_PLATFORM_API void StandIn_FailHeapAllocationsAfter(long long successes);
+
+// Number of AllocConsole calls so far in the process.
+QUILLON_PLATFORM_API std::size_t StandIn_AllocConsoleCount();
+
+#endif

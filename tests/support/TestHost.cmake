@@ -1,0 +1,36 @@
+# quillon_add_test_host(<target> SOURCES <files...> [OMIT <XWF names...>] [LIBRARIES <libs...>])
+#
+# A test host: a GoogleTest executable that exports the XWF_* functions of the
+# recording host (all 66, or all but the OMITted ones) from its own dynamic
+# symbol table and loads Quillon.so. Each host gets a folder of its own, since
+# Quillon reads Python.cfg from the folder of the host executable; the test
+# cases of one host share that folder and so never run at the same time.
+set(QUILLON_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
+file(STRINGS ${PROJECT_SOURCE_DIR}/host/host_function_names.def QUILLON_HOST_FUNCTION_LINES REGEX "^HOST_FUNCTION\\(")
+set(QUILLON_HOST_FUNCTION_NAMES "")
+foreach(line ${QUILLON_HOST_FUNCTION_LINES})
+  string(REGEX REPLACE "^HOST_FUNCTION\\(([A-Za-z0-9_]+),.*$" "\\1" name "${line}")
+  list(APPEND QUILLON_HOST_FUNCTION_NAMES ${name})
+endforeach()
+
+function(quillon_add_test_host target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;OMIT;LIBRARIES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES}
+    ${QUILLON_TEST_SUPPORT_DIR}/recording_host.cpp
+    ${QUILLON_TEST_SUPPORT_DIR}/quillon_extension.cpp)
+  set(exported "")
+  foreach(name ${QUILLON_HOST_FUNCTION_NAMES})
+    if(NOT name IN_LIST ARG_OMIT)
+      string(APPEND exported "  ${name};\n")
+    endif()
+  endforeach()
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.dynamic-list)
+  file(WRITE ${list_file} "{\n${exported}};\n")
+  target_link_options(${target} PRIVATE -Wl,--dynamic-list=${list_file})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list_file})
+  target_compile_definitions(${target} PRIVATE QUILLON_PATH="$<TARGET_FILE:Quillon>")
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main quillon_platform ${ARG_LIBRARIES} dl)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/hosts/${target})
+  add_dependencies(${target} Quillon)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK ${target})
+endfunction()

@@ -1,0 +1,269 @@
+#include "tests/support/recording_host.h"
+
+#include <cstring>
+#include <type_traits>
+
+namespace testhost {
+namespace {
+
+std::vector<HostCall> calls;
+std::vector<Message> messages;
+Answers currentAnswers;
+
+struct Text {
+    const char16_t* value;
+};
+struct Out {
+    const void* pointer;
+};
+
+class Recorder {
+public:
+    explicit Recorder(const char* name) { call_.name = name; }
+    ~Recorder() { calls.push_back(std::move(call_)); }
+
+    template <typename T>
+    Recorder& operator<<(T value) {
+        Separate();
+        if constexpr (std::is_same_v<T, Text>) {
+            if (value.value == nullptr) {
+                call_.arguments += "null";
+            } else {
+                std::u16string text(value.value);
+                call_.arguments += "\"" + ToUtf8(text) + "\"";
+                call_.texts.push_back(std::move(text));
+            }
+        } else if constexpr (std::is_same_v<T, Out>) {
+            call_.arguments += value.pointer == nullptr ? "null" : "ptr";
+        } else if constexpr (std::is_pointer_v<T>) {
+            call_.arguments += std::to_string(reinterpret_cast<std::intptr_t>(value));
+        } else {
+            call_.arguments += std::to_string(value);
+        }
+        return *this;
+    }
+
+private:
+    void Separate() {
+        if (!call_.arguments.empty()) call_.arguments += ", ";
+    }
+    HostCall call_;
+};
+
+}  // namespace
+
+Answers& answers() { return currentAnswers; }
+const std::vector<HostCall>& Calls() { return calls; }
+const std::vector<Message>& Messages() { return messages; }
+
+std::vector<HostCall> CallsTo(const std::string& name) {
+    std::vector<HostCall> matching;
+    for (const HostCall& call : calls)
+        if (call.name == name) matching.push_back(call);
+    return matching;
+}
+
+std::vector<std::string> MessageTexts() {
+    std::vector<std::string> texts;
+    for (const Message& message : messages) texts.push_back(ToUtf8(message.text));
+    return texts;
+}
+
+void Reset() {
+    calls.clear();
+    messages.clear();
+    currentAnswers = Answers{};
+}
+
+std::string ToUtf8(const std::u16string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string ToUtf16(const std::string& text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::uint32_t cp = lead;
+        std::size_t length = 1;
+        if (lead >= 0xF0) {
+            length = 4;
+            cp = lead & 0x07;
+        } else if (lead >= 0xE0) {
+            length = 3;
+            cp = lead & 0x0F;
+        } else if (lead >= 0xC0) {
+            length = 2;
+            cp = lead & 0x1F;
+        }
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        if (cp >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+}  // namespace testhost
+
+using namespace testhost;
+using host::Handle;
+
+#define HOST_EXPORT extern "C" __attribute__((visibility("default")))
+
+HOST_EXPORT void XWF_GetVolumeName(Handle volume, char16_t* name, std::uint32_t type) {
+    Recorder("XWF_GetVolumeName") << volume << Out{name} << type;
+    if (currentAnswers.GetVolumeName) currentAnswers.GetVolumeName(volume, name, type);
+}
+HOST_EXPORT void XWF_GetVolumeInformation(Handle volume, std::int32_t* fileSystem, std::uint32_t* bytesPerSector,
+                                          std::uint32_t* sectorsPerCluster, std::int64_t* clusterCount,
+                                          std::int64_t* firstClusterSectorNo) {
+    Recorder("XWF_GetVolumeInformation") << volume << Out{fileSystem} << Out{bytesPerSector} << Out{sectorsPerCluster}
+                                         << Out{clusterCount} << Out{firstClusterSectorNo};
+    if (currentAnswers.GetVolumeInformation)
+        currentAnswers.GetVolumeInformation(volume, fileSystem, bytesPerSector, sectorsPerCluster, clusterCount,
+                                            firstClusterSectorNo);
+}
+HOST_EXPORT std::int32_t XWF_GetSectorContents(Handle volume, std::int64_t sector, char16_t* description,
+                                               std::int32_t* itemId) {
+    Recorder("XWF_GetSectorContents") << volume << sector << Out{description} << Out{itemId};
+    return currentAnswers.GetSectorContents ? currentAnswers.GetSectorContents(volume, sector, description, itemId) : 0;
+}
+HOST_EXPORT std::uint32_t XWF_Read(Handle volume, std::int64_t offset, std::uint8_t* buffer, std::uint32_t count) {
+    Recorder("XWF_Read") << volume << offset << Out{buffer} << count;
+    return currentAnswers.Read ? currentAnswers.Read(volume, offset, buffer, count) : 0;
+}
+HOST_EXPORT std::int64_t XWF_GetVSProp(std::int32_t property, void* buffer) {
+    Recorder("XWF_GetVSProp") << property << Out{buffer};
+    return currentAnswers.GetVSProp ? currentAnswers.GetVSProp(property, buffer) : 0;
+}
+HOST_EXPORT std::uint32_t XWF_GetItemCount(Handle volume) {
+    Recorder("XWF_GetItemCount") << volume;
+    return currentAnswers.GetItemCount ? currentAnswers.GetItemCount(volume) : 0;
+}
+HOST_EXPORT std::int32_t XWF_CreateItem(const char16_t* name, std::uint32_t flags) {
+    Recorder("XWF_CreateItem") << Text{name} << flags;
+    return currentAnswers.CreateItem ? currentAnswers.CreateItem(name, flags) : 0;
+}
+HOST_EXPORT const char16_t* XWF_GetItemName(std::int32_t itemId) {
+    Recorder("XWF_GetItemName") << itemId;
+    return currentAnswers.GetItemName ? currentAnswers.GetItemName(itemId) : nullptr;
+}
+HOST_EXPORT std::int64_t XWF_GetItemSize(std::int32_t itemId) {
+    Recorder("XWF_GetItemSize") << itemId;
+    return currentAnswers.GetItemSize ? currentAnswers.GetItemSize(itemId) : 0;
+}
+HOST_EXPORT void XWF_SetItemSize(std::int32_t itemId, std::int64_t size) {
+    Recorder("XWF_SetItemSize") << itemId << size;
+    if (currentAnswers.SetItemSize) currentAnswers.SetItemSize(itemId, size);
+}
+HOST_EXPORT void XWF_GetItemOfs(std::int32_t itemId, std::int64_t* offset, std::int64_t* sector) {
+    Recorder("XWF_GetItemOfs") << itemId << Out{offset} << Out{sector};
+    if (currentAnswers.GetItemOfs) currentAnswers.GetItemOfs(itemId, offset, sector);
+}
+HOST_EXPORT void XWF_SetItemOfs(std::int32_t itemId, std::int64_t offset, std::int64_t sector) {
+    Recorder("XWF_SetItemOfs") << itemId << offset << sector;
+    if (currentAnswers.SetItemOfs) currentAnswers.SetItemOfs(itemId, offset, sector);
+}
+HOST_EXPORT std::int64_t XWF_GetItemInformation(std::int32_t itemId, std::int32_t type, std::int32_t* success) {
+    Recorder("XWF_GetItemInformation") << itemId << type << Out{success};
+    return currentAnswers.GetItemInformation ? currentAnswers.GetItemInformation(itemId, type, success) : 0;
+}
+HOST_EXPORT std::int32_t XWF_GetItemParent(std::int32_t itemId) {
+    Recorder("XWF_GetItemParent") << itemId;
+    return currentAnswers.GetItemParent ? currentAnswers.GetItemParent(itemId) : 0;
+}
+HOST_EXPORT void XWF_SetItemParent(std::int32_t childId, std::int32_t parentId) {
+    Recorder("XWF_SetItemParent") << childId << parentId;
+    if (currentAnswers.SetItemParent) currentAnswers.SetItemParent(childId, parentId);
+}
+HOST_EXPORT std::int32_t XWF_GetHashSetAssocs(std::int32_t itemId, char16_t* buffer, std::int32_t units) {
+    Recorder("XWF_GetHashSetAssocs") << itemId << Out{buffer} << units;
+    return currentAnswers.GetHashSetAssocs ? currentAnswers.GetHashSetAssocs(itemId, buffer, units) : 0;
+}
+HOST_EXPORT std::int32_t XWF_GetReportTableAssocs(std::int32_t itemId, char16_t* buffer, std::int32_t units) {
+    Recorder("XWF_GetReportTableAssocs") << itemId << Out{buffer} << units;
+    return currentAnswers.GetReportTableAssocs ? currentAnswers.GetReportTableAssocs(itemId, buffer, units) : 0;
+}
+HOST_EXPORT std::int32_t XWF_AddToReportTable(std::int32_t itemId, const char16_t* name, std::uint32_t flags) {
+    Recorder("XWF_AddToReportTable") << itemId << Text{name} << flags;
+    return currentAnswers.AddToReportTable ? currentAnswers.AddToReportTable(itemId, name, flags) : 0;
+}
+HOST_EXPORT const char16_t* XWF_GetComment(std::int32_t itemId) {
+    Recorder("XWF_GetComment") << itemId;
+    return currentAnswers.GetComment ? currentAnswers.GetComment(itemId) : nullptr;
+}
+HOST_EXPORT std::int32_t XWF_AddComment(std::int32_t itemId, const char16_t* comment, std::uint32_t how) {
+    Recorder("XWF_AddComment") << itemId << Text{comment} << how;
+    return currentAnswers.AddComment ? currentAnswers.AddComment(itemId, comment, how) : 0;
+}
+HOST_EXPORT void XWF_OutputMessage(const char16_t* message, std::uint32_t flags) {
+    Recorder("XWF_OutputMessage") << Text{message} << flags;
+    messages.push_back({message == nullptr ? std::u16string() : std::u16string(message), flags});
+    if (currentAnswers.OutputMessage) currentAnswers.OutputMessage(message, flags);
+}
+HOST_EXPORT void XWF_ShowProgress(const char16_t* caption, std::uint32_t flags) {
+    Recorder("XWF_ShowProgress") << Text{caption} << flags;
+    if (currentAnswers.ShowProgress) currentAnswers.ShowProgress(caption, flags);
+}
+HOST_EXPORT void XWF_SetProgressPercentage(std::uint32_t percent) {
+    Recorder("XWF_SetProgressPercentage") << percent;
+    if (currentAnswers.SetProgressPercentage) currentAnswers.SetProgressPercentage(percent);
+}
+HOST_EXPORT void XWF_SetProgressDescription(const char16_t* description) {
+    Recorder("XWF_SetProgressDescription") << Text{description};
+    if (currentAnswers.SetProgressDescription) currentAnswers.SetProgressDescription(description);
+}
+HOST_EXPORT void XWF_HideProgress() {
+    Recorder("XWF_HideProgress");
+    if (currentAnswers.HideProgress) currentAnswers.HideProgress();
+}
+HOST_EXPORT std::int32_t XWF_GetBlock(Handle volume, std::int64_t* start, std::int64_t* end) {
+    Recorder("XWF_GetBlock") << volume << Out{start} << Out{end};
+    return currentAnswers.GetBlock ? currentAnswers.GetBlock(volume, start, end) : 0;
+}
+HOST_EXPORT const char16_t* XWF_GetExtractedMetadata(std::int32_t itemId) {
+    Recorder("XWF_GetExtractedMetadata") << itemId;
+    return currentAnswers.GetExtractedMetadata ? currentAnswers.GetExtractedMetadata(itemId) : nullptr;
+}
+HOST_EXPORT std::int32_t XWF_GetHashValue(std::int32_t itemId, void* buffer) {
+    Recorder("XWF_GetHashValue") << itemId << Out{buffer};
+    return currentAnswers.GetHashValue ? currentAnswers.GetHashValue(itemId, buffer) : 0;
+}
+HOST_EXPORT std::int64_t XWF_GetProp(Handle volume, std::uint32_t property, void* buffer) {
+    Recorder("XWF_GetProp") << volume << property << Out{buffer};
+    return currentAnswers.GetProp ? currentAnswers.GetProp(volume, property, buffer) : 0;
+}
+
+// The names that Quillon looks up but never calls: present, and recorded if
+// anything ever calls them.
+#define HOST_FUNCTION_UncalledFn(name) \
+    HOST_EXPORT void name() { Recorder(#name); }
+#include "tests/support/uncalled_host_functions.inc"

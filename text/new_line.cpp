@@ -1,0 +1,3 @@
+#include "text/new_line.h"
+
+const VellCPString NewLine("\n");
