@@ -1,0 +1,12 @@
+#include "extension/current_script.h"
+
+namespace extension {
+namespace {
+thread_local const char16_t* currentScriptName = nullptr;
+}
+
+const char16_t* CurrentScriptName() noexcept { return currentScriptName; }
+
+void SetCurrentScriptName(const char16_t* name) noexcept { currentScriptName = name; }
+
+}  // namespace extension
