@@ -6,7 +6,9 @@
 #include "extension/exports.h"
 #include "extension/interpreter.h"
 #include "extension/main_namespace.h"
+#include "extension/startup_forwarding.h"
 #include "host/host_functions.h"
+#include "xwf/module.h"
 
 namespace {
 
@@ -16,13 +18,12 @@ void WriteStartupMessage(const char16_t* message) {
 
 // Runs once, before the interpreter's first start.
 void RegisterBuiltinModules() {
-    // The built-in module xwf is registered here.
+    // Without xwf the interpreter still starts; a script's import of it then fails.
+    if (PyImport_AppendInittab("xwf", &PyInit_xwf) == -1) WriteStartupMessage(u"Failed to add xwf import to Python\n");
 }
 
-std::int32_t StartExtension(std::uint32_t /*version*/, std::uint32_t /*flags*/, void* /*mainWindow*/,
-                            void* /*licenseInfo*/) {
-    // The scripts' state of an earlier run is reset here: no script list, no
-    // current script name.
+std::int32_t StartExtension(std::uint32_t version, std::uint32_t flags, void* mainWindow, void* licenseInfo) {
+    extension::ResetScriptState();
 
     if (host::ObtainFunctionPointers() > 0) {
         WriteStartupMessage(u"Failed to obtain function pointers\n");
@@ -37,13 +38,12 @@ std::int32_t StartExtension(std::uint32_t /*version*/, std::uint32_t /*flags*/, 
         return -2;
     }
 
-    // The scripts are handed the start here: the script list is loaded, every
-    // script imported and its XT_Init called.
+    extension::ForwardInit(version, flags, mainWindow, licenseInfo);
     return 1;
 }
 
-std::int32_t StopExtension(void* /*reserved*/) {
-    // The scripts' XT_Done is called here.
+std::int32_t StopExtension(void* reserved) {
+    extension::ForwardDone(reserved);
 
     // The interpreter keeps running for the next start; only the run's hold
     // on __main__ ends.

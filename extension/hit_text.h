@@ -1,0 +1,16 @@
+// The hit text of a search hit as the body of a Python string literal in
+// apostrophes.
+#pragma once
+
+#include <cstdint>
+
+#include "text/vell_cp_string.h"
+
+namespace extension {
+
+// Reads at most length bytes: a byte below 0x20 or from 0x80 ends the text,
+// an apostrophe is dropped, a backslash is doubled (so the script receives
+// it as it stands), every other byte is kept. Null or length 0 is empty.
+VellCPString HitTextLiteralBody(const char* text, std::uint16_t length);
+
+}  // namespace extension

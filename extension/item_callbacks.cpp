@@ -1,0 +1,73 @@
+// The per-volume, per-item and per-hit entry points: each renders its
+// arguments as a call suffix and runs one call pass. Their results are fixed;
+// what the scripts return or raise never reaches the host.
+#include "extension/call_suffix.h"
+#include "extension/export_guard.h"
+#include "extension/exports.h"
+#include "extension/hit_text.h"
+#include "extension/script_runner.h"
+
+namespace {
+
+void CallScripts(const VellCPString& suffix) { extension::RunInScripts(VellCPString(), suffix, false); }
+
+std::int32_t ForwardVolumeCall(const char* entryPoint, void* volume, void* evidence, std::uint32_t operationType,
+                               void* reserved) {
+    using extension::AsNumber;
+    CallScripts(extension::CallSuffix(entryPoint, {AsNumber(volume), AsNumber(evidence),
+                                                   static_cast<std::int64_t>(operationType), AsNumber(reserved)}));
+    return 0;
+}
+
+VellCPString SearchHitSuffix(const SearchHitInfo& hit) {
+    VellCPString suffix = extension::CallSuffix("XT_ProcessSearchHit", {hit.recordSize, hit.itemId,
+                                                                        hit.relativeOffset, hit.absoluteOffset});
+    suffix.Truncate(suffix.ByteLength() - 1);  // reopen the argument list
+    suffix.Append(VellCPString(", '"));
+    suffix.Append(extension::HitTextLiteralBody(hit.hitText, hit.length));
+    suffix.Append(VellCPString("', "));
+    const std::uint16_t trailing[] = {hit.searchTermId, hit.length, hit.codePage, hit.flags};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i > 0) suffix.Append(VellCPString(", "));
+        suffix.Append(VellCPString(static_cast<std::int64_t>(trailing[i])));
+    }
+    suffix.Append(VellCPString(")"));
+    return suffix;
+}
+
+}  // namespace
+
+QUILLON_EXPORT std::int32_t XT_Prepare(void* volume, void* evidence, std::uint32_t operationType, void* reserved) {
+    return extension::GuardExport("XT_Prepare", 1, [&] {
+        ForwardVolumeCall("XT_Prepare", volume, evidence, operationType, reserved);
+        return 1;
+    });
+}
+
+QUILLON_EXPORT std::int32_t XT_Finalize(void* volume, void* evidence, std::uint32_t operationType, void* reserved) {
+    return extension::GuardExport("XT_Finalize", 0,
+                                  [&] { return ForwardVolumeCall("XT_Finalize", volume, evidence, operationType,
+                                                                 reserved); });
+}
+
+QUILLON_EXPORT std::int32_t XT_ProcessItem(std::int32_t itemId, void* reserved) {
+    return extension::GuardExport("XT_ProcessItem", 0, [&] {
+        CallScripts(extension::CallSuffix("XT_ProcessItem", {itemId, extension::AsNumber(reserved)}));
+        return 0;
+    });
+}
+
+QUILLON_EXPORT std::int32_t XT_ProcessItemEx(std::int32_t itemId, void* item, void* reserved) {
+    return extension::GuardExport("XT_ProcessItemEx", 0, [&] {
+        CallScripts(extension::CallSuffix("XT_ProcessItemEx",
+                                          {itemId, extension::AsNumber(item), extension::AsNumber(reserved)}));
+        return 0;
+    });
+}
+
+QUILLON_EXPORT std::int32_t XT_ProcessSearchHit(const SearchHitInfo* info) {
+    return extension::GuardExport("XT_ProcessSearchHit", 0, [&] {
+        if (info != nullptr) CallScripts(SearchHitSuffix(*info));
+        return 0;
+    });
+}

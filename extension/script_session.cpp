@@ -1,0 +1,153 @@
+#include "extension/script_session.h"
+
+#include <Python.h>
+
+#include "extension/main_namespace.h"
+#include "extension/script_entries.h"
+#include "extension/script_list.h"
+#include "text/py_ref.h"
+
+namespace extension {
+namespace {
+
+// The bookkeeping is plain Python, run in a namespace of its own.
+constexpr const char* kSessionSource = R"PY(
+import gc, os, sys
+
+_added_folders = []
+_fresh_main = None
+
+def _inside(path, folders):
+    try:
+        path = os.path.abspath(path)
+    except (TypeError, ValueError):
+        return False
+    return any(path == folder or path.startswith(folder.rstrip(os.sep) + os.sep) for folder in folders)
+
+def _module_file(module):
+    file = getattr(module, '__file__', None)
+    return file if isinstance(file, str) else None
+
+def forget_modules(folders, names):
+    folders = [os.path.abspath(folder) for folder in folders if folder]
+    for name, module in list(sys.modules.items()):
+        file = _module_file(module)
+        if name in names or (file is not None and _inside(file, folders)):
+            del sys.modules[name]
+
+def reset_main(main):
+    global _fresh_main
+    if _fresh_main is None:
+        _fresh_main = {key: main[key] for key in ('__name__', '__doc__', '__package__', '__loader__',
+                                                   '__spec__', '__annotations__', '__builtins__') if key in main}
+    main.clear()
+    main.update(_fresh_main)
+    main['__annotations__'] = {}
+
+def add_folder(folder):
+    folder = os.path.abspath(folder)
+    if folder not in _added_folders:
+        _added_folders.append(folder)
+        if folder in sys.path:
+            sys.path.remove(folder)
+        sys.path.insert(0, folder)
+
+def take_folders_back():
+    for folder in _added_folders:
+        while folder in sys.path:
+            sys.path.remove(folder)
+    _added_folders.clear()
+
+def collect():
+    gc.collect()
+)PY";
+
+PyRef sessionNamespace;
+
+PyObject* Session() {
+    if (sessionNamespace) return sessionNamespace.get();
+    PyRef globals(PyDict_New());
+    if (!globals) return nullptr;
+    PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
+    PyRef result(PyRun_String(kSessionSource, Py_file_input, globals.get(), globals.get()));
+    if (!result) return nullptr;
+    sessionNamespace = std::move(globals);
+    return sessionNamespace.get();
+}
+
+// Calls one function of the session namespace; errors are dropped: the
+// bookkeeping must never stand in the way of the scripts.
+void CallSession(const char* function, PyObject* arguments) {
+    PyObject* session = Session();
+    if (session != nullptr && arguments != nullptr) {
+        PyObject* callable = PyDict_GetItemString(session, function);  // borrowed
+        if (callable != nullptr) PyRef(PyObject_CallObject(callable, arguments));
+    }
+    PyErr_Clear();
+}
+
+PyRef Utf16ToPython(const VellCPString& text) {
+    VellCPString copy = text;
+    copy.ConvertTo(codepage::kUtf16);
+    return PyRef(PyUnicode_DecodeUTF16(copy.Text(), static_cast<Py_ssize_t>(copy.ByteLength()), "surrogatepass",
+                                       nullptr));
+}
+
+// The folders and module names of the listed scripts.
+void ForgetListedModules() {
+    PyRef folders(PyList_New(0));
+    PyRef names(PyList_New(0));
+    if (!folders || !names) {
+        PyErr_Clear();
+        return;
+    }
+    ForEachScriptEntry(ScriptList(), [&](const ScriptEntry& entry) {
+        if (!entry.folder.IsEmpty()) {
+            PyRef folder = Utf16ToPython(entry.folder);
+            if (folder) PyList_Append(folders.get(), folder.get());
+        }
+        if (!entry.moduleName.IsEmpty()) {
+            PyRef name = Utf16ToPython(entry.moduleName);
+            if (name) PyList_Append(names.get(), name.get());
+        }
+        PyErr_Clear();
+    });
+    PyRef arguments(PyTuple_Pack(2, folders.get(), names.get()));
+    CallSession("forget_modules", arguments.get());
+}
+
+void ResetMainNamespace() {
+    PyObject* main = MainNamespace();
+    if (main == nullptr) return;
+    PyRef arguments(PyTuple_Pack(1, main));
+    CallSession("reset_main", arguments.get());
+}
+
+}  // namespace
+
+void BeginScriptRun() {
+    if (!Py_IsInitialized()) return;
+    ResetMainNamespace();
+    ForgetListedModules();
+}
+
+void AddScriptFolder(const VellCPString& folder) {
+    PyRef path = Utf16ToPython(folder);
+    if (!path) {
+        PyErr_Clear();
+        return;
+    }
+    PyRef arguments(PyTuple_Pack(1, path.get()));
+    CallSession("add_folder", arguments.get());
+}
+
+void EndScriptRun() {
+    if (!Py_IsInitialized()) return;
+    ResetMainNamespace();
+    ForgetListedModules();
+    PyRef noArguments(PyTuple_New(0));
+    CallSession("take_folders_back", noArguments.get());
+    CallSession("collect", noArguments.get());
+}
+
+}  // namespace extension

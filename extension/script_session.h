@@ -1,0 +1,25 @@
+// What one run (XT_Init to XT_Done) gives the scripts, on top of the
+// interpreter that lives for the whole process: a fresh main namespace,
+// script modules imported anew from their files, and the scripts' folders
+// on the module search path; XT_Done takes all of it back.
+#pragma once
+
+#include "text/vell_cp_string.h"
+
+namespace extension {
+
+// Empties the main namespace back to what a new interpreter's __main__ holds
+// and drops the listed scripts' modules (and every module imported from a
+// listed script's folder) from sys.modules, so the next import pass loads
+// them from their files again.
+void BeginScriptRun();
+
+// Puts a script folder at the front of the module search path, once per run.
+void AddScriptFolder(const VellCPString& folder);
+
+// Empties the main namespace, drops the scripts' modules and takes the
+// folders added in this run off the search path, so the run's objects are
+// destroyed as the end of an interpreter would have destroyed them.
+void EndScriptRun();
+
+}  // namespace extension
