@@ -1,0 +1,144 @@
+#include "platform/iconv_codepage.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/utf.h"
+
+namespace platform {
+namespace {
+
+// Windows code pages whose iconv name is not "CP" + number.
+struct CodePageName {
+    UINT codePage;
+    const char* name;
+};
+constexpr std::array<CodePageName, 17> namedCodePages = {{
+    {874, "WINDOWS-874"},
+    {10000, "MACINTOSH"},
+    {20127, "ASCII"},
+    {20866, "KOI8-R"},
+    {21866, "KOI8-U"},
+    {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"},
+    {28595, "ISO-8859-5"},
+    {28597, "ISO-8859-7"},
+    {28599, "ISO-8859-9"},
+    {28603, "ISO-8859-13"},
+    {28605, "ISO-8859-15"},
+    {50220, "ISO-2022-JP"},
+    {51932, "EUC-JP"},
+    {51949, "EUC-KR"},
+    {54936, "GB18030"},
+    {65000, "UTF-7"},
+}};
+
+std::string IconvName(UINT codePage) {
+    for (const auto& entry : namedCodePages) {
+        if (entry.codePage == codePage) return entry.name;
+    }
+    return "CP" + std::to_string(codePage);
+}
+
+// Windows maps the five bytes that code page 1252 leaves undefined to the C1
+// control characters of the same value; iconv rejects them.
+bool IsUndefinedIn1252(unsigned value) {
+    return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+}
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (IsOpen()) iconv_close(descriptor_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool IsOpen() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much as it can of [*in, *in + *inLeft) and appends the
+    // output; stops at the end of the input or at an error, and returns the
+    // errno of that error (0 at the end). Null input flushes the shift state.
+    int Convert(char** in, std::size_t* inLeft, std::string& output) {
+        std::array<char, 1024> chunk{};
+        for (;;) {
+            char* out = chunk.data();
+            std::size_t outLeft = chunk.size();
+            const std::size_t result = iconv(descriptor_, in, inLeft, &out, &outLeft);
+            const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
+            output.append(chunk.data(), chunk.size() - outLeft);
+            if (error != E2BIG) return error;
+        }
+    }
+
+private:
+    iconv_t descriptor_;
+};
+
+void AppendUnit(std::string& littleEndian, char16_t unit) {
+    littleEndian.push_back(static_cast<char>(unit & 0xFF));
+    littleEndian.push_back(static_cast<char>(unit >> 8));
+}
+
+}  // namespace
+
+std::optional<std::u16string> DecodeWithIconv(UINT codePage, std::string_view bytes, bool* invalid) {
+    Converter converter("UTF-16LE", IconvName(codePage).c_str());
+    if (!converter.IsOpen()) return std::nullopt;
+    std::string output;
+    std::string input(bytes);
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    *invalid = false;
+    while (inLeft > 0) {
+        const int error = converter.Convert(&in, &inLeft, output);
+        if (error == 0) break;
+        const auto value = static_cast<unsigned char>(*in);
+        if (error == EILSEQ && codePage == 1252 && IsUndefinedIn1252(value)) {
+            AppendUnit(output, value);
+        } else {
+            AppendUnit(output, 0xFFFD);
+            *invalid = true;
+        }
+        if (error != EILSEQ) break;  // a sequence cut off by the end
+        ++in;
+        --inLeft;
+    }
+    return UnitsFromLittleEndian(output);
+}
+
+std::optional<std::string> EncodeWithIconv(UINT codePage, std::u16string_view units, char defaultChar,
+                                           bool* usedDefault) {
+    Converter converter(IconvName(codePage).c_str(), "UTF-16LE");
+    if (!converter.IsOpen()) return std::nullopt;
+    std::string output;
+    std::string input = LittleEndianFromUnits(units);
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    *usedDefault = false;
+    while (inLeft > 0) {
+        const int error = converter.Convert(&in, &inLeft, output);
+        if (error == 0) break;
+        const std::size_t unitIndex = static_cast<std::size_t>(in - input.data()) / 2;
+        const char16_t unit = units[unitIndex];
+        // Back to the initial shift state, so that the replacement byte is
+        // read as itself.
+        converter.Convert(nullptr, nullptr, output);
+        if (codePage == 1252 && IsUndefinedIn1252(unit)) {
+            output.push_back(static_cast<char>(unit));
+        } else {
+            output.push_back(defaultChar);
+            *usedDefault = true;
+        }
+        if (error != EILSEQ) break;  // a high surrogate cut off by the end
+        in += 2;
+        inLeft -= 2;
+    }
+    converter.Convert(nullptr, nullptr, output);
+    return output;
+}
+
+}  // namespace platform
