@@ -90,6 +90,11 @@ private:
     void Grow(std::uint64_t byteCount, std::uint64_t width, std::uint64_t keep);
     // Makes `block` of `size` bytes the storage, releasing the previous heap block.
     void AdoptBlock(char* block, std::uint64_t size) noexcept;
+    // Makes `block` the storage of a converted text of `byteLength` bytes in
+    // `codePage`, and writes its terminator.
+    void AdoptConverted(char* block, std::uint64_t size, std::uint16_t codePage, std::uint64_t byteLength) noexcept;
+    // Becomes a copy of the other's text, code page and width.
+    void CopyTextOf(const VellCPString& other);
     // Empties the text and gives it another code page, keeping the storage.
     void Relabel(std::uint16_t codePage);
     // Appends `size` bytes holding one character of `codePage`, which is the
