@@ -17,6 +17,16 @@ using StandInFileDialogHandler = BOOL (*)(OPENFILENAMEW* record, int isSave, voi
 QUILLON_PLATFORM_API void StandIn_SetFileDialogHandler(StandInFileDialogHandler handler, void* context);
 // Sets the error CommDlgExtendedError reports; for use inside a handler.
 QUILLON_PLATFORM_API void StandIn_SetDialogError(DWORD error);
+// Writes a selection into the record's buffer as the dialog does and returns
+// TRUE: one file as its full path and a NUL (and a second NUL when the record
+// asks for OFN_ALLOWMULTISELECT | OFN_EXPLORER); several files, which must
+// share one folder and need both flags, as the folder, a NUL, each bare name
+// and a NUL, and a closing NUL. Sets nFileOffset and nFileExtension, and the
+// file title when the record has a buffer for it. A selection that does not
+// fit in nMaxFile units gives FALSE with FNERR_BUFFERTOOSMALL and the size
+// needed, in units, in the buffer's first unit. No files, or several without
+// the two flags, give FALSE with CDERR_DIALOGFAILURE.
+QUILLON_PLATFORM_API BOOL StandIn_AnswerFileDialog(OPENFILENAMEW* record, const char16_t* const* files, std::size_t count);
 
 // Number of messages waiting in the calling thread's queue.
 QUILLON_PLATFORM_API std::size_t StandIn_QueuedMessageCount();

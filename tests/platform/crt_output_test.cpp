@@ -1,0 +1,165 @@
+#include "platform/crt_output.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "case_name.h"
+#include "child_process.h"
+#include "temp_folder.h"
+
+namespace {
+
+// What a piece of code writes to standard output, through a temporary file
+// put in place of descriptor 1.
+std::string CapturedOutput(const std::function<void()>& write) {
+    TempFolder folder;
+    const std::filesystem::path path = folder.Path() / "out";
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDOUT_FILENO);
+    close(file);
+    write();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct WideCase {
+    const char* what;
+    const char16_t* text;
+    std::string utf8;
+};
+
+class PrintWide : public testing::TestWithParam<WideCase> {};
+
+TEST_P(PrintWide, WritesUtf8) {
+    EXPECT_EQ(CapturedOutput([] { CrtPrintWide(GetParam().text); }), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PrintWide,
+                         testing::Values(WideCase{"ascii", u"Hello\n", "Hello\n"},
+                                         WideCase{"latin", u"caf\u00E9", "caf\xC3\xA9"},
+                                         WideCase{"surrogate_pair", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+                                         WideCase{"lone_surrogates", u"a\xDC00" u"b\xD800", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+                                         WideCase{"empty", u"", ""},
+                                         WideCase{"null", nullptr, "(null)"}),
+                         CaseName());
+
+TEST(PrintNarrowWidened, EachByteIsTheCharacterOfItsNumber) {
+    EXPECT_EQ(CapturedOutput([] { CrtPrintNarrowWidened("a\x82\xE9\xFF\n"); }), "a\xC2\x82\xC3\xA9\xC3\xBF\n");
+    EXPECT_EQ(CapturedOutput([] { CrtPrintNarrowWidened(nullptr); }), "");
+}
+
+TEST(PrintNarrowWidened, OutputStaysInOrderWithNarrowStdio) {
+    const std::string output = CapturedOutput([] {
+        std::printf("1 ");
+        CrtPrintWide(u"2 ");
+        std::fputs("3 ", stdout);
+        CrtPrintNarrowWidened("4");
+    });
+    EXPECT_EQ(output, "1 2 3 4");
+    // Standard output was never given a wide orientation.
+    EXPECT_LE(std::fwide(stdout, 0), 0);
+}
+
+// Reads from a descriptor until the text has arrived or a second has passed.
+std::string ReadUntil(int descriptor, const std::string& wanted) {
+    std::string received;
+    char chunk[256];
+    while (received.find(wanted) == std::string::npos) {
+        pollfd ready{descriptor, POLLIN, 0};
+        if (poll(&ready, 1, 1000) <= 0) break;
+        const ssize_t count = read(descriptor, chunk, sizeof chunk);
+        if (count <= 0) break;
+        received.append(chunk, static_cast<std::size_t>(count));
+    }
+    return received;
+}
+
+struct Pipe {
+    Pipe() {
+        int ends[2];
+        if (pipe(ends) == 0) {
+            read = ends[0];
+            write = ends[1];
+        }
+    }
+    ~Pipe() {
+        close(read);
+        close(write);
+    }
+    int read = -1;
+    int write = -1;
+};
+
+TEST(ReopenStandardOutput, ConsoleIsTheProcesssTerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    Pipe output;
+    const int status = RunInChild([&] {
+        // A new session whose controlling terminal is the pseudo terminal.
+        if (setsid() < 0 || open(terminal.c_str(), O_RDWR) < 0) return 2;
+        dup2(output.write, STDOUT_FILENO);
+        CrtReopenStandardOutput("CONOUT$", "w");
+        std::printf("on the console\n");
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(ReadUntil(master, "on the console").find("on the console"), std::string::npos);
+    close(output.write);
+    output.write = -1;
+    EXPECT_EQ(ReadUntil(output.read, "on the console"), "");
+    close(master);
+}
+
+TEST(ReopenStandardOutput, WithoutTerminalStandardOutputIsKept) {
+    Pipe output;
+    const int status = RunInChild([&] {
+        // A new session has no controlling terminal.
+        if (setsid() < 0) return 2;
+        dup2(output.write, STDOUT_FILENO);
+        CrtReopenStandardOutput("CONOUT$", "w");
+        std::printf("still here\n");
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    close(output.write);
+    output.write = -1;
+    EXPECT_EQ(ReadUntil(output.read, "still here\n"), "still here\n");
+}
+
+TEST(ReopenStandardOutput, OtherNamesAreFiles) {
+    TempFolder folder;
+    const std::filesystem::path path = folder.Path() / "log.txt";
+    const int status = RunInChild([&] {
+        CrtReopenStandardOutput(path.c_str(), "w");
+        std::printf("into the file\n");
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "into the file");
+}
+
+}  // namespace
