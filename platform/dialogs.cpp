@@ -1,10 +1,10 @@
 // The common file dialogs. There is no display: the host's handler answers
 // them in place of the user, and with no handler every dialog is cancelled.
 #include <algorithm>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "platform/host_callback.h"
 #include "platform/stand_in_host.h"
 #include "platform/utf.h"
 #include "platform/win32.h"
@@ -16,14 +16,8 @@ constexpr char16_t separator = u'/';
 
 thread_local DWORD dialogError = 0;
 
-struct Handler {
-    std::mutex mutex;
-    StandInFileDialogHandler function = nullptr;
-    void* context = nullptr;
-};
-
-Handler& DialogHandler() {
-    static Handler* const handler = new Handler;
+platform::HostCallback<StandInFileDialogHandler>& DialogHandler() {
+    static auto* const handler = new platform::HostCallback<StandInFileDialogHandler>;
     return *handler;
 }
 
@@ -37,14 +31,7 @@ BOOL ShowDialog(LPOPENFILENAMEW record, int isSave) {
         dialogError = CDERR_STRUCTSIZE;
         return FALSE;
     }
-    StandInFileDialogHandler function = nullptr;
-    void* context = nullptr;
-    {
-        Handler& handler = DialogHandler();
-        std::lock_guard lock(handler.mutex);
-        function = handler.function;
-        context = handler.context;
-    }
+    const auto [function, context] = DialogHandler().Get();
     if (function == nullptr) return FALSE;  // cancelled
     return function(record, isSave, context) != 0 ? TRUE : FALSE;
 }
@@ -134,10 +121,7 @@ BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW record) { return ShowDialog(record,
 DWORD WINAPI CommDlgExtendedError() { return dialogError; }
 
 void StandIn_SetFileDialogHandler(StandInFileDialogHandler handler, void* context) {
-    Handler& current = DialogHandler();
-    std::lock_guard lock(current.mutex);
-    current.function = handler;
-    current.context = handler != nullptr ? context : nullptr;
+    DialogHandler().Set(handler, context);
 }
 
 void StandIn_SetDialogError(DWORD error) { dialogError = error; }

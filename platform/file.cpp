@@ -118,10 +118,31 @@ Opened OpenWithDisposition(const std::string& path, int mode, DWORD disposition)
     }
 }
 
+// Reads or writes until all bytes are moved or the file ends (a transfer
+// of nothing); an interrupted call is repeated. The count moved is reported
+// also when an error ends the work early.
+template <typename Transfer>
+BOOL TransferAll(DWORD bytes, LPDWORD moved, Transfer transfer) {
+    DWORD total = 0;
+    while (total < bytes) {
+        const ssize_t count = transfer(total);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            const int error = errno;
+            *moved = total;
+            return Fail(platform::Win32ErrorFromErrno(error));
+        }
+        if (count == 0) break;
+        total += static_cast<DWORD>(count);
+    }
+    *moved = total;
+    return TRUE;
+}
+
 }  // namespace
 
-HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
-                          DWORD, HANDLE) {
+HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
+                          DWORD creationDisposition, DWORD, HANDLE) {
     if (fileName == nullptr || creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING) {
         return FailOpen(ERROR_INVALID_PARAMETER);
     }
@@ -183,22 +204,9 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
     if (overlapped != nullptr || bytesRead == nullptr) return Fail(ERROR_INVALID_PARAMETER);
     if (buffer == nullptr && bytesToRead != 0) return Fail(ERROR_NOACCESS);
     if (!open->Readable()) return Fail(ERROR_ACCESS_DENIED);
-    // A file delivers all that was asked for up to its end.
-    auto* next = static_cast<char*>(buffer);
-    DWORD total = 0;
-    while (total < bytesToRead) {
-        const ssize_t count = read(open->Descriptor(), next + total, bytesToRead - total);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            const int error = errno;
-            *bytesRead = total;
-            return Fail(platform::Win32ErrorFromErrno(error));
-        }
-        if (count == 0) break;
-        total += static_cast<DWORD>(count);
-    }
-    *bytesRead = total;
-    return TRUE;
+    auto* bytes = static_cast<char*>(buffer);
+    return TransferAll(bytesToRead, bytesRead,
+                       [&](DWORD done) { return read(open->Descriptor(), bytes + done, bytesToRead - done); });
 }
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped) {
@@ -208,20 +216,9 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD b
     if (overlapped != nullptr || bytesWritten == nullptr) return Fail(ERROR_INVALID_PARAMETER);
     if (buffer == nullptr && bytesToWrite != 0) return Fail(ERROR_NOACCESS);
     if (!open->Writable()) return Fail(ERROR_ACCESS_DENIED);
-    const auto* next = static_cast<const char*>(buffer);
-    DWORD total = 0;
-    while (total < bytesToWrite) {
-        const ssize_t count = write(open->Descriptor(), next + total, bytesToWrite - total);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            const int error = errno;
-            *bytesWritten = total;
-            return Fail(platform::Win32ErrorFromErrno(error));
-        }
-        total += static_cast<DWORD>(count);
-    }
-    *bytesWritten = total;
-    return TRUE;
+    const auto* bytes = static_cast<const char*>(buffer);
+    return TransferAll(bytesToWrite, bytesWritten,
+                       [&](DWORD done) { return write(open->Descriptor(), bytes + done, bytesToWrite - done); });
 }
 
 BOOL WINAPI CloseHandle(HANDLE object) {

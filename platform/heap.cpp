@@ -52,4 +52,6 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID memory) {
     return TRUE;
 }
 
-void StandIn_FailHeapAllocationsAfter(long long successes) { allocationsBeforeFailure.store(successes < 0 ? -1 : successes); }
+void StandIn_FailHeapAllocationsAfter(long long successes) {
+    allocationsBeforeFailure.store(successes < 0 ? -1 : successes);
+}

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/host_callback.h"
 #include "platform/stand_in_host.h"
 #include "platform/win32.h"
 
@@ -80,19 +81,13 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
     const bool windowMatches =
         window == nullptr || window == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) || window == msg.hwnd;
     // WM_QUIT is retrieved whatever the filter.
-    const bool filterMatches =
-        (filterMin == 0 && filterMax == 0) || msg.message == WM_QUIT || (msg.message >= filterMin && msg.message <= filterMax);
+    const bool filterMatches = (filterMin == 0 && filterMax == 0) || msg.message == WM_QUIT ||
+                               (msg.message >= filterMin && msg.message <= filterMax);
     return windowMatches && filterMatches;
 }
 
-struct Observer {
-    std::mutex mutex;
-    StandInDispatchObserver function = nullptr;
-    void* context = nullptr;
-};
-
-Observer& DispatchObserver() {
-    static Observer* const observer = new Observer;
+platform::HostCallback<StandInDispatchObserver>& DispatchObserver() {
+    static auto* const observer = new platform::HostCallback<StandInDispatchObserver>;
     return *observer;
 }
 
@@ -144,14 +139,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
 
 LRESULT WINAPI DispatchMessageW(const MSG* msg) {
     if (msg == nullptr) return 0;
-    StandInDispatchObserver function = nullptr;
-    void* context = nullptr;
-    {
-        Observer& observer = DispatchObserver();
-        std::lock_guard lock(observer.mutex);
-        function = observer.function;
-        context = observer.context;
-    }
+    const auto [function, context] = DispatchObserver().Get();
     return function != nullptr ? function(msg, context) : 0;
 }
 
@@ -162,8 +150,5 @@ std::size_t StandIn_QueuedMessageCount() {
 }
 
 void StandIn_SetDispatchObserver(StandInDispatchObserver observer, void* context) {
-    Observer& current = DispatchObserver();
-    std::lock_guard lock(current.mutex);
-    current.function = observer;
-    current.context = observer != nullptr ? context : nullptr;
+    DispatchObserver().Set(observer, context);
 }

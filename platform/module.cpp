@@ -115,17 +115,17 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
 }
 
 BOOL WINAPI GetModuleHandleExW(DWORD flags, LPCWSTR moduleNameOrAddress, HMODULE* module) {
-    constexpr DWORD knownFlags =
-        GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
+    constexpr DWORD knownFlags = GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT |
+                                 GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
     if (module == nullptr || (flags & ~knownFlags) != 0 ||
         ((flags & GET_MODULE_HANDLE_EX_FLAG_PIN) && (flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT))) {
         if (module != nullptr) *module = nullptr;
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const Reference reference = (flags & GET_MODULE_HANDLE_EX_FLAG_PIN)                   ? Reference::pinned
+    const Reference reference = (flags & GET_MODULE_HANDLE_EX_FLAG_PIN)                  ? Reference::pinned
                                 : (flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) ? Reference::dropped
-                                                                                          : Reference::kept;
+                                                                                         : Reference::kept;
     try {
         *module = (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS)
                       ? ModuleContaining(static_cast<const void*>(moduleNameOrAddress), reference)
@@ -157,8 +157,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
     // the module defines itself is one of its exports.
     Dl_info info{};
     link_map* definingMap = nullptr;
-    if (address == nullptr ||
-        dladdr1(address, &info, reinterpret_cast<void**>(&definingMap), RTLD_DL_LINKMAP) == 0 ||
+    if (address == nullptr || dladdr1(address, &info, reinterpret_cast<void**>(&definingMap), RTLD_DL_LINKMAP) == 0 ||
         definingMap == nullptr || definingMap != LinkMapOf(module)) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;

@@ -12,7 +12,8 @@ namespace {
 std::u16string ToWide(UINT codePage, const std::string& bytes) {
     const int size = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::u16string units(static_cast<std::size_t>(size), u'\0');
-    const int written = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), units.data(), size);
+    const int written =
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), units.data(), size);
     EXPECT_EQ(written, size);
     return units;
 }
@@ -42,27 +43,27 @@ TEST_P(Decoding, GivesTheWindowsCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     CodePages, Decoding,
-    testing::Values(
-        DecodeCase{"utf8_two_byte", CP_UTF8, "a\xC3\xA9", u"a\u00E9"},
-        DecodeCase{"utf8_three_byte_is_one_unit", CP_UTF8, "\xE4\xB8\xAD", u"\u4E2D"},
-        DecodeCase{"utf8_four_byte_is_a_surrogate_pair", CP_UTF8, "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
-        DecodeCase{"utf8_cut_off_lead_byte", CP_UTF8, "a\xC3", u"a\uFFFD"},
-        DecodeCase{"utf8_stray_continuation", CP_UTF8, "\x80z", u"\uFFFDz"},
-        DecodeCase{"utf8_overlong", CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},
-        DecodeCase{"utf8_encoded_surrogate", CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-        DecodeCase{"utf8_broken_three_byte_sequence", CP_UTF8, "\xE4\xB8z", u"\uFFFDz"},
-        DecodeCase{"utf8_nul_inside", CP_UTF8, std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-        DecodeCase{"utf16_bytes", 1200, std::string("a\0\x3D\xD8\x00\xDE", 6), u"a\xD83D\xDE00"},
-        DecodeCase{"dos_upper_half", 437, "\x80\x82\xB0\xE1\xF8\xFF", u"\u00C7\u00E9\u2591\u00DF\u00B0\u00A0"},
-        DecodeCase{"oem_is_437", CP_OEMCP, "\x82", u"\u00E9"},
-        DecodeCase{"western", 1252, "\x80\xE9\x9F", u"\u20AC\u00E9\u0178"},
-        DecodeCase{"western_undefined_bytes_as_c1_controls", 1252, "\x81\x8D\x8F\x90\x9D",
-                   u"\u0081\u008D\u008F\u0090\u009D"},
-        DecodeCase{"ansi_is_1252", CP_ACP, "\x80", u"\u20AC"},
-        DecodeCase{"japanese_double_byte", 932, "\x82\xA0\x93\xFA\x96\x7B", u"\u3042\u65E5\u672C"},
-        DecodeCase{"japanese_half_width_katakana", 932, "\xB1", u"\uFF71"},
-        DecodeCase{"japanese_cut_off_lead_byte", 932, "a\x82", u"a\uFFFD"},
-        DecodeCase{"cyrillic", 1251, "\xC0\xFF", u"\u0410\u044F"}),
+    testing::Values(DecodeCase{"utf8_two_byte", CP_UTF8, "a\xC3\xA9", u"a\u00E9"},
+                    DecodeCase{"utf8_three_byte_is_one_unit", CP_UTF8, "\xE4\xB8\xAD", u"\u4E2D"},
+                    DecodeCase{"utf8_four_byte_is_a_surrogate_pair", CP_UTF8, "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+                    DecodeCase{"utf8_cut_off_lead_byte", CP_UTF8, "a\xC3", u"a\uFFFD"},
+                    DecodeCase{"utf8_stray_continuation", CP_UTF8, "\x80z", u"\uFFFDz"},
+                    DecodeCase{"utf8_overlong", CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},
+                    DecodeCase{"utf8_encoded_surrogate", CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                    DecodeCase{"utf8_broken_three_byte_sequence", CP_UTF8, "\xE4\xB8z", u"\uFFFDz"},
+                    DecodeCase{"utf8_nul_inside", CP_UTF8, std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+                    DecodeCase{"utf16_bytes", 1200, std::string("a\0\x3D\xD8\x00\xDE", 6), u"a\xD83D\xDE00"},
+                    DecodeCase{"dos_upper_half", 437, "\x80\x82\xB0\xE1\xF8\xFF",
+                               u"\u00C7\u00E9\u2591\u00DF\u00B0\u00A0"},
+                    DecodeCase{"oem_is_437", CP_OEMCP, "\x82", u"\u00E9"},
+                    DecodeCase{"western", 1252, "\x80\xE9\x9F", u"\u20AC\u00E9\u0178"},
+                    DecodeCase{"western_undefined_bytes_as_c1_controls", 1252, "\x81\x8D\x8F\x90\x9D",
+                               u"\u0081\u008D\u008F\u0090\u009D"},
+                    DecodeCase{"ansi_is_1252", CP_ACP, "\x80", u"\u20AC"},
+                    DecodeCase{"japanese_double_byte", 932, "\x82\xA0\x93\xFA\x96\x7B", u"\u3042\u65E5\u672C"},
+                    DecodeCase{"japanese_half_width_katakana", 932, "\xB1", u"\uFF71"},
+                    DecodeCase{"japanese_cut_off_lead_byte", 932, "a\x82", u"a\uFFFD"},
+                    DecodeCase{"cyrillic", 1251, "\xC0\xFF", u"\u0410\u044F"}),
     CaseName());
 
 struct EncodeCase {
@@ -85,21 +86,39 @@ TEST_P(Encoding, GivesTheWindowsBytes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CodePages, Encoding,
-    testing::Values(EncodeCase{"utf8_surrogate_pair", CP_UTF8, u"\xD83D\xDE00" u"a", "\xF0\x9F\x98\x80" "a", false},
-                    EncodeCase{"utf8_lone_surrogate", CP_UTF8, u"\xD800" u"a\xDC00", "\xEF\xBF\xBD" "a\xEF\xBF\xBD", false},
-                    EncodeCase{"utf8_three_byte", CP_UTF8, u"\u20AC", "\xE2\x82\xAC", false},
-                    EncodeCase{"utf16_bytes", 1200, u"a\xD83D", std::string("a\0\x3D\xD8", 4), false},
-                    EncodeCase{"dos", 437, u"\u00E9\u2591\u00A0", "\x82\xB0\xFF", false},
-                    EncodeCase{"dos_lacks_euro", 437, u"x\u20AC", "x?", true},
-                    EncodeCase{"western", 1252, u"\u20AC\u0081\u00FF", "\x80\x81\xFF", false},
-                    EncodeCase{"western_lacks_hiragana", 1252, u"\u3042", "?", true},
-                    EncodeCase{"pair_gives_one_default_per_unit", 1252, u"\xD83D\xDE00" u"a", "??a", true},
-                    EncodeCase{"lone_surrogate", 1252, u"\xDC00", "?", true},
-                    EncodeCase{"japanese", 932, u"\u3042\u65E5" u"a\uFF71", "\x82\xA0\x93\xFA" "a\xB1", false},
-                    EncodeCase{"japanese_lacks_hangul", 932, u"\uAC00", "?", true}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(CodePages, Encoding,
+                         testing::Values(EncodeCase{"utf8_surrogate_pair", CP_UTF8,
+                                                    u"\xD83D\xDE00"
+                                                    u"a",
+                                                    "\xF0\x9F\x98\x80"
+                                                    "a",
+                                                    false},
+                                         EncodeCase{"utf8_lone_surrogate", CP_UTF8,
+                                                    u"\xD800"
+                                                    u"a\xDC00",
+                                                    "\xEF\xBF\xBD"
+                                                    "a\xEF\xBF\xBD",
+                                                    false},
+                                         EncodeCase{"utf8_three_byte", CP_UTF8, u"\u20AC", "\xE2\x82\xAC", false},
+                                         EncodeCase{"utf16_bytes", 1200, u"a\xD83D", std::string("a\0\x3D\xD8", 4),
+                                                    false},
+                                         EncodeCase{"dos", 437, u"\u00E9\u2591\u00A0", "\x82\xB0\xFF", false},
+                                         EncodeCase{"dos_lacks_euro", 437, u"x\u20AC", "x?", true},
+                                         EncodeCase{"western", 1252, u"\u20AC\u0081\u00FF", "\x80\x81\xFF", false},
+                                         EncodeCase{"western_lacks_hiragana", 1252, u"\u3042", "?", true},
+                                         EncodeCase{"pair_gives_one_default_per_unit", 1252,
+                                                    u"\xD83D\xDE00"
+                                                    u"a",
+                                                    "??a", true},
+                                         EncodeCase{"lone_surrogate", 1252, u"\xDC00", "?", true},
+                                         EncodeCase{"japanese", 932,
+                                                    u"\u3042\u65E5"
+                                                    u"a\uFF71",
+                                                    "\x82\xA0\x93\xFA"
+                                                    "a\xB1",
+                                                    false},
+                                         EncodeCase{"japanese_lacks_hangul", 932, u"\uAC00", "?", true}),
+                         CaseName());
 
 std::string AllBytes() {
     std::string bytes;
@@ -205,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ERROR_INVALID_PARAMETER},
         FailureCase{"unknown_flag", [] { return MultiByteToWideChar(1252, 0x100, "abc", 3, wideBuffer, 16); },
                     ERROR_INVALID_FLAGS},
-        FailureCase{"utf8_takes_no_precomposed", [] { return MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "abc", 3, wideBuffer, 16); },
+        FailureCase{"utf8_takes_no_precomposed",
+                    [] { return MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "abc", 3, wideBuffer, 16); },
                     ERROR_INVALID_FLAGS},
         FailureCase{"strict_utf8_decoding",
                     [] { return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3", 2, wideBuffer, 16); },
@@ -232,10 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     ERROR_INVALID_PARAMETER},
         FailureCase{"strict_flag_only_for_utf8",
-                    [] { return WideCharToMultiByte(1252, WC_ERR_INVALID_CHARS, u"abc", 3, narrowBuffer, 16, nullptr, nullptr); },
+                    [] {
+                        return WideCharToMultiByte(1252, WC_ERR_INVALID_CHARS, u"abc", 3, narrowBuffer, 16, nullptr,
+                                                   nullptr);
+                    },
                     ERROR_INVALID_FLAGS},
         FailureCase{"strict_utf8_encoding",
-                    [] { return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"a\xD800", 2, narrowBuffer, 16, nullptr, nullptr); },
+                    [] {
+                        return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"a\xD800", 2, narrowBuffer, 16,
+                                                   nullptr, nullptr);
+                    },
                     ERROR_NO_UNICODE_TRANSLATION}),
     CaseName());
 

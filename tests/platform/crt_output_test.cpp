@@ -56,9 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, PrintWide,
                          testing::Values(WideCase{"ascii", u"Hello\n", "Hello\n"},
                                          WideCase{"latin", u"caf\u00E9", "caf\xC3\xA9"},
                                          WideCase{"surrogate_pair", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
-                                         WideCase{"lone_surrogates", u"a\xDC00" u"b\xD800", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
-                                         WideCase{"empty", u"", ""},
-                                         WideCase{"null", nullptr, "(null)"}),
+                                         WideCase{"lone_surrogates",
+                                                  u"a\xDC00"
+                                                  u"b\xD800",
+                                                  "a\xEF\xBF\xBD"
+                                                  "b\xEF\xBF\xBD"},
+                                         WideCase{"empty", u"", ""}, WideCase{"null", nullptr, "(null)"}),
                          CaseName());
 
 TEST(PrintNarrowWidened, EachByteIsTheCharacterOfItsNumber) {

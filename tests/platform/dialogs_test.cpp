@@ -32,8 +32,8 @@ TEST_F(DialogTest, WithoutHandlerEveryDialogIsCancelled) {
 
 TEST_F(DialogTest, RecordOfAnotherSizeIsRefused) {
     int calls = 0;
-    StandIn_SetFileDialogHandler([](OPENFILENAMEW*, int, void* context) -> BOOL { return ++*static_cast<int*>(context); },
-                                 &calls);
+    StandIn_SetFileDialogHandler(
+        [](OPENFILENAMEW*, int, void* context) -> BOOL { return ++*static_cast<int*>(context); }, &calls);
     record_.lStructSize = 136;
     EXPECT_FALSE(GetOpenFileNameW(&record_));
     EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
@@ -115,21 +115,56 @@ INSTANTIATE_TEST_SUITE_P(
     Selections, Answers,
     testing::Values(
         AnswerCase{"single", 0, {u"/scripts/hits.py"}, 32, true, u"/scripts/hits.py\0#"s, 9, 14, 0, 0},
-        AnswerCase{"single_multiselect_ends_with_two_nuls", multiSelect, {u"/scripts/hits.py"}, 32, true,
-                   u"/scripts/hits.py\0\0#"s, 9, 14, 0, 0},
+        AnswerCase{"single_multiselect_ends_with_two_nuls",
+                   multiSelect,
+                   {u"/scripts/hits.py"},
+                   32,
+                   true,
+                   u"/scripts/hits.py\0\0#"s,
+                   9,
+                   14,
+                   0,
+                   0},
         AnswerCase{"single_without_extension", 0, {u"/scripts/notes"}, 32, true, u"/scripts/notes\0"s, 9, 14, 0, 0},
         AnswerCase{"single_ending_in_a_dot", 0, {u"/scripts/notes."}, 32, true, u"/scripts/notes.\0"s, 9, 0, 0, 0},
         AnswerCase{"single_filling_the_buffer", multiSelect, {u"/s/a.py"}, 9, true, u"/s/a.py\0\0"s, 3, 5, 0, 0},
-        AnswerCase{"several", multiSelect, {u"/scripts/a.py", u"/scripts/b.py"}, 32, true,
-                   u"/scripts\0a.py\0b.py\0\0#"s, 9, 0, 0, 0},
-        AnswerCase{"several_in_the_root", multiSelect, {u"/a.py", u"/b.py"}, 32, true, u"/\0a.py\0b.py\0\0"s, 2, 0, 0, 0},
+        AnswerCase{"several",
+                   multiSelect,
+                   {u"/scripts/a.py", u"/scripts/b.py"},
+                   32,
+                   true,
+                   u"/scripts\0a.py\0b.py\0\0#"s,
+                   9,
+                   0,
+                   0,
+                   0},
+        AnswerCase{
+            "several_in_the_root", multiSelect, {u"/a.py", u"/b.py"}, 32, true, u"/\0a.py\0b.py\0\0"s, 2, 0, 0, 0},
         AnswerCase{"single_too_long", 0, {u"/scripts/hits.py"}, 16, false, u"", 0, 0, FNERR_BUFFERTOOSMALL, 17},
-        AnswerCase{"single_multiselect_too_long", multiSelect, {u"/s/a.py"}, 8, false, u"", 0, 0, FNERR_BUFFERTOOSMALL, 9},
-        AnswerCase{"several_too_long", multiSelect, {u"/s/a.py", u"/s/b.py"}, 13, false, u"", 0, 0, FNERR_BUFFERTOOSMALL, 14},
-        AnswerCase{"several_in_two_folders", multiSelect, {u"/s/a.py", u"/t/b.py"}, 32, false, u"", 0, 0,
-                   CDERR_DIALOGFAILURE, 0},
-        AnswerCase{"several_without_multiselect", OFN_EXPLORER, {u"/s/a.py", u"/s/b.py"}, 32, false, u"", 0, 0,
-                   CDERR_DIALOGFAILURE, 0},
+        AnswerCase{
+            "single_multiselect_too_long", multiSelect, {u"/s/a.py"}, 8, false, u"", 0, 0, FNERR_BUFFERTOOSMALL, 9},
+        AnswerCase{
+            "several_too_long", multiSelect, {u"/s/a.py", u"/s/b.py"}, 13, false, u"", 0, 0, FNERR_BUFFERTOOSMALL, 14},
+        AnswerCase{"several_in_two_folders",
+                   multiSelect,
+                   {u"/s/a.py", u"/t/b.py"},
+                   32,
+                   false,
+                   u"",
+                   0,
+                   0,
+                   CDERR_DIALOGFAILURE,
+                   0},
+        AnswerCase{"several_without_multiselect",
+                   OFN_EXPLORER,
+                   {u"/s/a.py", u"/s/b.py"},
+                   32,
+                   false,
+                   u"",
+                   0,
+                   0,
+                   CDERR_DIALOGFAILURE,
+                   0},
         AnswerCase{"none", multiSelect, {}, 32, false, u"", 0, 0, CDERR_DIALOGFAILURE, 0}),
     CaseName());
 

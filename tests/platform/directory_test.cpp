@@ -68,14 +68,14 @@ TEST_P(ChangeFailures, LeaveTheDirectoryAndGiveTheWindowsError) {
     EXPECT_EQ(fs::current_path(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ChangeFailures,
-    testing::Values(ChangeFailureCase{"missing", "missing", ERROR_FILE_NOT_FOUND},
-                    ChangeFailureCase{"missing_parent", "missing/inner", ERROR_PATH_NOT_FOUND},
-                    ChangeFailureCase{"a_file", "plain.txt", ERROR_DIRECTORY},
-                    ChangeFailureCase{"under_a_file", "plain.txt/inner", ERROR_PATH_NOT_FOUND},
-                    ChangeFailureCase{"name_too_long", std::string(300, 'n'), ERROR_FILENAME_EXCED_RANGE}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Paths, ChangeFailures,
+                         testing::Values(ChangeFailureCase{"missing", "missing", ERROR_FILE_NOT_FOUND},
+                                         ChangeFailureCase{"missing_parent", "missing/inner", ERROR_PATH_NOT_FOUND},
+                                         ChangeFailureCase{"a_file", "plain.txt", ERROR_DIRECTORY},
+                                         ChangeFailureCase{"under_a_file", "plain.txt/inner", ERROR_PATH_NOT_FOUND},
+                                         ChangeFailureCase{"name_too_long", std::string(300, 'n'),
+                                                           ERROR_FILENAME_EXCED_RANGE}),
+                         CaseName());
 
 TEST_F(DirectoryTest, NullAndEmptyPathsFail) {
     EXPECT_FALSE(SetCurrentDirectoryW(nullptr));

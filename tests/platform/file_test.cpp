@@ -22,9 +22,7 @@ std::string Contents(const fs::path& path) {
     return text.str();
 }
 
-void Store(const fs::path& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-}
+void Store(const fs::path& path, const std::string& contents) { std::ofstream(path, std::ios::binary) << contents; }
 
 HANDLE Open(const fs::path& path, DWORD access, DWORD disposition) {
     return CreateFileW(path.u16string().c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
@@ -73,17 +71,17 @@ TEST_P(Dispositions, OpenCreateOrTruncateAsWindowsDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     CreationDispositions, Dispositions,
-    testing::Values(DispositionCase{"create_new_missing", CREATE_NEW, false, true, ERROR_SUCCESS, ""},
-                    DispositionCase{"create_new_existing", CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
-                    DispositionCase{"create_always_missing", CREATE_ALWAYS, false, true, ERROR_SUCCESS, ""},
-                    DispositionCase{"create_always_existing", CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
-                    DispositionCase{"open_existing_missing", OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
-                    DispositionCase{"open_existing_existing", OPEN_EXISTING, true, true, ERROR_SUCCESS, "old"},
-                    DispositionCase{"open_always_missing", OPEN_ALWAYS, false, true, ERROR_SUCCESS, ""},
-                    DispositionCase{"open_always_existing", OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "old"},
-                    DispositionCase{"truncate_existing_missing", TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND,
-                                    nullptr},
-                    DispositionCase{"truncate_existing_existing", TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""}),
+    testing::Values(
+        DispositionCase{"create_new_missing", CREATE_NEW, false, true, ERROR_SUCCESS, ""},
+        DispositionCase{"create_new_existing", CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
+        DispositionCase{"create_always_missing", CREATE_ALWAYS, false, true, ERROR_SUCCESS, ""},
+        DispositionCase{"create_always_existing", CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
+        DispositionCase{"open_existing_missing", OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+        DispositionCase{"open_existing_existing", OPEN_EXISTING, true, true, ERROR_SUCCESS, "old"},
+        DispositionCase{"open_always_missing", OPEN_ALWAYS, false, true, ERROR_SUCCESS, ""},
+        DispositionCase{"open_always_existing", OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "old"},
+        DispositionCase{"truncate_existing_missing", TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+        DispositionCase{"truncate_existing_existing", TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""}),
     CaseName());
 
 struct OpenFailureCase {
@@ -112,20 +110,19 @@ const std::string longName(300, 'n');
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, OpenFailures,
-    testing::Values(OpenFailureCase{"missing_folder", "nowhere/file.txt", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
-                    OpenFailureCase{"missing_folder_on_create", "nowhere/file.txt", GENERIC_WRITE, CREATE_ALWAYS,
-                                    ERROR_PATH_NOT_FOUND},
-                    OpenFailureCase{"file_as_folder", "plain.txt/file.txt", GENERIC_READ, OPEN_EXISTING,
-                                    ERROR_PATH_NOT_FOUND},
-                    OpenFailureCase{"folder_for_reading", "folder", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
-                    OpenFailureCase{"folder_for_writing", "folder", GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
-                    OpenFailureCase{"folder_with_create_new", "folder", GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
-                    OpenFailureCase{"name_too_long", longName.c_str(), GENERIC_WRITE, CREATE_ALWAYS,
-                                    ERROR_FILENAME_EXCED_RANGE},
-                    OpenFailureCase{"truncate_without_write_access", "plain.txt", GENERIC_READ, TRUNCATE_EXISTING,
-                                    ERROR_INVALID_PARAMETER},
-                    OpenFailureCase{"no_disposition", "plain.txt", GENERIC_READ, 0, ERROR_INVALID_PARAMETER},
-                    OpenFailureCase{"unknown_disposition", "plain.txt", GENERIC_READ, 6, ERROR_INVALID_PARAMETER}),
+    testing::Values(
+        OpenFailureCase{"missing_folder", "nowhere/file.txt", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+        OpenFailureCase{"missing_folder_on_create", "nowhere/file.txt", GENERIC_WRITE, CREATE_ALWAYS,
+                        ERROR_PATH_NOT_FOUND},
+        OpenFailureCase{"file_as_folder", "plain.txt/file.txt", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+        OpenFailureCase{"folder_for_reading", "folder", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+        OpenFailureCase{"folder_for_writing", "folder", GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+        OpenFailureCase{"folder_with_create_new", "folder", GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
+        OpenFailureCase{"name_too_long", longName.c_str(), GENERIC_WRITE, CREATE_ALWAYS, ERROR_FILENAME_EXCED_RANGE},
+        OpenFailureCase{"truncate_without_write_access", "plain.txt", GENERIC_READ, TRUNCATE_EXISTING,
+                        ERROR_INVALID_PARAMETER},
+        OpenFailureCase{"no_disposition", "plain.txt", GENERIC_READ, 0, ERROR_INVALID_PARAMETER},
+        OpenFailureCase{"unknown_disposition", "plain.txt", GENERIC_READ, 6, ERROR_INVALID_PARAMETER}),
     CaseName());
 
 TEST_F(FileTest, NullAndEmptyNamesFail) {
@@ -192,6 +189,16 @@ TEST_F(FileTest, HandlesOnlyDoWhatTheyWereOpenedFor) {
     CloseHandle(writer);
     CloseHandle(reader);
     EXPECT_EQ(Contents(path), "abc");
+}
+
+TEST_F(FileTest, FullDiskIsReported) {
+    HANDLE full = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(full, INVALID_HANDLE_VALUE);
+    DWORD written = 99;
+    EXPECT_FALSE(WriteFile(full, "abc", 3, &written, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(written, 0u);
+    CloseHandle(full);
 }
 
 TEST_F(FileTest, SizeAbove4GiBComesInTwoParts) {

@@ -117,8 +117,8 @@ TEST_P(ModuleFromAddress, FindsTheLibraryAndCountsReferencesAsWindowsDoes) {
     ASSERT_NE(function, nullptr);
 
     HMODULE module = nullptr;
-    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GetParam().flags,
-                                   AddressArgument(function), &module));
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GetParam().flags, AddressArgument(function),
+                                   &module));
     EXPECT_EQ(static_cast<void*>(module), library);
     dlclose(library);
     ASSERT_EQ(probe.IsLoaded(), GetParam().loadedAfterCallerCloses);
@@ -130,12 +130,12 @@ TEST_P(ModuleFromAddress, FindsTheLibraryAndCountsReferencesAsWindowsDoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReferenceCounting, ModuleFromAddress,
-    testing::Values(ReferenceCase{"counted", 0, true, false},
-                    ReferenceCase{"unchanged", GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, false, false},
-                    ReferenceCase{"pinned", GET_MODULE_HANDLE_EX_FLAG_PIN, true, true}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(ReferenceCounting, ModuleFromAddress,
+                         testing::Values(ReferenceCase{"counted", 0, true, false},
+                                         ReferenceCase{"unchanged", GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, false,
+                                                       false},
+                                         ReferenceCase{"pinned", GET_MODULE_HANDLE_EX_FLAG_PIN, true, true}),
+                         CaseName());
 
 TEST(ModuleFromAddressOfTheHost, IsTheMainExecutable) {
     HMODULE module = nullptr;
@@ -146,8 +146,8 @@ TEST(ModuleFromAddressOfTheHost, IsTheMainExecutable) {
 
 TEST(ModuleFromAddressOfTheHost, UnmappedAddressAndBadArgumentsFail) {
     HMODULE module = GetModuleHandleW(nullptr);
-    EXPECT_FALSE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, AddressArgument(reinterpret_cast<void*>(16)),
-                                    &module));
+    EXPECT_FALSE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                    AddressArgument(reinterpret_cast<void*>(16)), &module));
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
     EXPECT_EQ(module, nullptr);
 
@@ -158,9 +158,7 @@ TEST(ModuleFromAddressOfTheHost, UnmappedAddressAndBadArgumentsFail) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-std::u16string ExecutablePath() {
-    return std::filesystem::read_symlink("/proc/self/exe").u16string();
-}
+std::u16string ExecutablePath() { return std::filesystem::read_symlink("/proc/self/exe").u16string(); }
 
 TEST(ModuleFileName, IsTheExecutablesFullPath) {
     EXPECT_EQ(GetCurrentProcess(), reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
