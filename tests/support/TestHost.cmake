@@ -17,18 +17,25 @@ function(quillon_add_test_host target)
   cmake_parse_arguments(ARG "" "" "SOURCES;OMIT;LIBRARIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES}
     ${QUILLON_TEST_SUPPORT_DIR}/recording_host.cpp
-    ${QUILLON_TEST_SUPPORT_DIR}/quillon_extension.cpp)
+    ${QUILLON_TEST_SUPPORT_DIR}/quillon_extension.cpp
+    ${QUILLON_TEST_SUPPORT_DIR}/python_probe.cpp
+    ${QUILLON_TEST_SUPPORT_DIR}/script_folder.cpp)
   set(exported "")
   foreach(name ${QUILLON_HOST_FUNCTION_NAMES})
     if(NOT name IN_LIST ARG_OMIT)
       string(APPEND exported "  ${name};\n")
+    else()
+      # Not defined at all: a library of the host may then provide it.
+      target_compile_definitions(${target} PRIVATE QUILLON_TEST_HOST_OMITS_${name})
     endif()
   endforeach()
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.dynamic-list)
   file(WRITE ${list_file} "{\n${exported}};\n")
   target_link_options(${target} PRIVATE -Wl,--dynamic-list=${list_file})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list_file})
-  target_compile_definitions(${target} PRIVATE QUILLON_PATH="$<TARGET_FILE:Quillon>")
+  list(GET Python3_LIBRARIES 0 python_library)
+  target_compile_definitions(${target} PRIVATE QUILLON_PATH="$<TARGET_FILE:Quillon>"
+                                               QUILLON_PYTHON_LIBRARY="${python_library}")
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main quillon_platform ${ARG_LIBRARIES} dl)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/hosts/${target})
   add_dependencies(${target} Quillon)
