@@ -1,0 +1,169 @@
+#include "xthost/evidence.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "xthost/text.h"
+
+namespace xthost {
+namespace {
+
+std::string BaseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// TSK's error text on one line.
+std::string TskError() {
+    const char* text = tsk_error_get();
+    std::string error = text != nullptr ? text : "";
+    tsk_error_reset();
+    std::replace(error.begin(), error.end(), '\n', ' ');
+    while (!error.empty() && error.back() == ' ') error.pop_back();
+    return error;
+}
+
+std::string CheckFile(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return "cannot open " + path + ": " + std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return "cannot open " + path + ": it is a directory";
+    if (info.st_size == 0 && S_ISREG(info.st_mode)) return path + " is empty";
+    return {};
+}
+
+std::string Truncated(const std::string& path, const std::string& what, std::int64_t needed, std::int64_t held) {
+    return path + " is truncated: " + what + " needs " + std::to_string(needed) + " bytes, the image holds " +
+           std::to_string(held);
+}
+
+}  // namespace
+
+std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error) {
+    error.clear();
+    if (paths.empty()) {
+        error = "no evidence file given";
+        return nullptr;
+    }
+    for (const std::string& path : paths) {
+        error = CheckFile(path);
+        if (!error.empty()) return nullptr;
+    }
+    // FAT times are local times without a zone: the host reads them as UTC,
+    // whatever the machine's zone, so that every run gives the same values.
+    setenv("TZ", "UTC", 1);
+    tzset();
+
+    std::unique_ptr<Evidence> evidence(new Evidence());
+    evidence->fileName_ = BaseName(paths.front());
+    std::vector<const char*> names;
+    for (const std::string& path : paths) names.push_back(path.c_str());
+    evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), TSK_IMG_TYPE_DETECT, 0);
+    if (evidence->image_ == nullptr) {
+        error = paths.front() + " is not a disk image that can be read (" + TskError() + ")";
+        return nullptr;
+    }
+    TSK_IMG_INFO* image = evidence->image_;
+    evidence->sectorSize_ = image->sector_size != 0 ? image->sector_size : 512;
+    const std::string& path = paths.front();
+
+    // A file system at the very start: a volume image. Tried before a
+    // partition table, since a FAT boot sector also ends in 55 AA.
+    auto bare = std::make_unique<Volume>(image, evidence->fileName_, 1, 0, 0, image->size, evidence->sectorSize_);
+    if (bare->OpenFileSystem()) {
+        std::int64_t needed = bare->FileSystemBytes();
+        if (needed > image->size) {
+            error = Truncated(path, "its file system", needed, image->size);
+            return nullptr;
+        }
+        evidence->volumes_.push_back(std::move(bare));
+    } else {
+        TSK_VS_INFO* table = tsk_vs_open(image, 0, TSK_VS_TYPE_DETECT);
+        if (table == nullptr) {
+            tsk_error_reset();
+            error = path + ": no file system or partition table recognised";
+            return nullptr;
+        }
+        int partition = 0;
+        for (TSK_PNUM_T index = 0; index < table->part_count; ++index) {
+            const TSK_VS_PART_INFO* part = tsk_vs_part_get(table, index);
+            if (part == nullptr || (part->flags & TSK_VS_PART_FLAG_ALLOC) == 0) continue;
+            ++partition;
+            auto blockSize = static_cast<std::int64_t>(table->block_size);
+            std::int64_t offset = static_cast<std::int64_t>(part->start) * blockSize;
+            std::int64_t length = static_cast<std::int64_t>(part->len) * blockSize;
+            if (offset + length > image->size) {
+                tsk_vs_close(table);
+                error = Truncated(path, "partition " + std::to_string(partition), offset + length, image->size);
+                return nullptr;
+            }
+            auto volume = std::make_unique<Volume>(image, evidence->fileName_,
+                                                   static_cast<int>(evidence->volumes_.size()) + 1, partition,
+                                                   offset, length, evidence->sectorSize_);
+            volume->OpenFileSystem();
+            evidence->partitions_.push_back({offset / evidence->sectorSize_, length / evidence->sectorSize_,
+                                             static_cast<int>(evidence->volumes_.size())});
+            evidence->volumes_.push_back(std::move(volume));
+        }
+        tsk_vs_close(table);
+        if (evidence->volumes_.empty()) {
+            error = path + ": the partition table lists no partitions";
+            return nullptr;
+        }
+    }
+    tsk_error_reset();
+    for (const std::unique_ptr<Volume>& volume : evidence->volumes_) volume->TakeSnapshot();
+    return evidence;
+}
+
+Evidence::~Evidence() {
+    volumes_.clear();  // their file systems first, then the image they read
+    if (image_ != nullptr) tsk_img_close(image_);
+}
+
+std::uint32_t Evidence::Read(std::int64_t offset, std::uint8_t* buffer, std::uint32_t count) const {
+    if (buffer == nullptr || offset < 0 || offset >= Size() || count == 0) return 0;
+    auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(count, Size() - offset));
+    ssize_t got = tsk_img_read(image_, offset, reinterpret_cast<char*>(buffer), wanted);
+    if (got < 0) {
+        tsk_error_reset();
+        return 0;
+    }
+    return static_cast<std::uint32_t>(got);
+}
+
+std::u16string Evidence::Name(std::uint32_t type) const {
+    switch (type) {
+        case 1: return ToUtf16(fileName_);
+        case 2: {
+            auto dot = fileName_.find_last_of('.');
+            return ToUtf16(dot == std::string::npos || dot == 0 ? fileName_ : fileName_.substr(0, dot));
+        }
+        case 3: return u"Hard disk 1";
+        default: return {};
+    }
+}
+
+bool Evidence::DescribeSector(std::int64_t sector, std::u16string& description) const {
+    description.clear();
+    if (sector < 0 || sector >= Size() / sectorSize_) return false;
+    if (!Partitioned()) {
+        description = volumes_.front()->Name(3);
+        return true;
+    }
+    for (std::size_t index = 0; index < partitions_.size(); ++index) {
+        const PartitionEntry& entry = partitions_[index];
+        if (sector >= entry.firstSector && sector < entry.firstSector + entry.sectorCount) {
+            description = ToUtf16("Partition " + std::to_string(index + 1));
+            return true;
+        }
+    }
+    description = sector == 0 ? u"Partition table" : u"unpartitioned space";
+    return true;
+}
+
+}  // namespace xthost

@@ -1,0 +1,155 @@
+// xthost: the reference host. Opens the evidence, loads the X-Tension and
+// runs it as the forensic host would, with standard output as the message
+// window.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "xthost/evidence.h"
+#include "xthost/file_dialogs.h"
+#include "xthost/host.h"
+#include "xthost/options.h"
+#include "xthost/run.h"
+#include "xthost/run_folder.h"
+#include "xthost/xtension.h"
+
+using namespace xthost;
+
+namespace {
+
+enum ExitCode { kSuccess = 0, kBadUsage = 1, kBadEvidence = 2, kXTensionFailed = 3, kStopped = 130 };
+
+int Fail(int code, const std::string& reason) {
+    std::fprintf(stderr, "xthost: %s\n", reason.c_str());
+    return code;
+}
+
+// The first Ctrl-C asks the run to stop after the current call; a second
+// one ends the process.
+void OnInterrupt(int) {
+    Host::Instance().stopRequested = true;
+    std::signal(SIGINT, SIG_DFL);
+}
+
+std::string DefaultXTension() { return (std::filesystem::path(ExecutableFolder()) / "Quillon.so").string(); }
+
+// Runs the arranged copy of xthost in the run folder with the same command
+// line (less the arrangement's options) and passes its exit status on.
+int RunInRunFolder(const std::vector<std::string>& arguments, const Options& options) {
+    bool temporary = options.runFolder.empty();
+    std::string folder = options.runFolder;
+    if (temporary) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "xthost-run-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return Fail(kBadUsage, "cannot create a temporary run folder");
+        folder = pattern;
+    }
+    std::string error;
+    std::string executable = ArrangeRunFolder(folder, options.scripts, error);
+    if (executable.empty()) {
+        if (temporary) RemoveRunFolder(folder);
+        return Fail(kBadUsage, error);
+    }
+    std::vector<std::string> childArguments{executable};
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--script" || arguments[i] == "--run-folder") {
+            ++i;
+            continue;
+        }
+        childArguments.push_back(arguments[i]);
+    }
+    if (options.xtension.empty()) {
+        childArguments.push_back("--xtension");
+        childArguments.push_back(DefaultXTension());
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : childArguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        execv(executable.c_str(), argv.data());
+        std::perror("xthost: cannot start the run folder's xthost");
+        _exit(kBadUsage);
+    }
+    // Ctrl-C reaches the child too; this process only waits for it.
+    std::signal(SIGINT, SIG_IGN);
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (temporary) RemoveRunFolder(folder);
+    if (child < 0) return Fail(kBadUsage, "cannot start the run folder's xthost");
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+int RunAbout(XTension& xtension) {
+    if (xtension.Init(kHostVersion, init_flag::kForensics | init_flag::kAboutOnly, nullptr, nullptr) < 0) {
+        return Fail(kXTensionFailed, "the X-Tension declined to start (XT_Init returned a negative value)");
+    }
+    if (xtension.About != nullptr) {
+        xtension.About(nullptr, nullptr);
+    } else {
+        std::fprintf(stderr, "xthost: the X-Tension has no XT_About\n");
+    }
+    if (xtension.Done != nullptr) xtension.Done(nullptr);
+    Host::Instance().Messages().EndLine();
+    return kSuccess;
+}
+
+int RunOverEvidence(XTension& xtension, const Options& options) {
+    std::string error;
+    std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error);
+    if (!evidence) return Fail(kBadEvidence, error);
+    Host& host = Host::Instance();
+    host.Attach(evidence.get());
+    host.primaryHash = options.primaryHash;
+    host.secondaryHash = options.secondaryHash;
+    for (const auto& volume : evidence->Volumes()) volume->block = options.block;
+
+    RunSettings settings;
+    settings.operation = EffectiveOperation(options);
+    settings.itemCall = options.itemCall;
+    settings.searchTerms = options.searchTerms;
+    settings.ignoreCase = options.ignoreCase;
+    RunOutcome outcome = RunXTension(xtension, *evidence, settings);
+    host.Messages().EndLine();
+    host.Attach(nullptr);
+    if (!outcome.started) {
+        return Fail(kXTensionFailed, "the X-Tension declined to run (XT_Init returned a negative value)");
+    }
+    if (options.summary) host.Messages().WriteLines(Summary(*evidence, outcome));
+    return outcome.stopped ? kStopped : kSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    Options options;
+    std::string error;
+    if (!ParseOptions(arguments, options, error)) {
+        std::fprintf(stderr, "xthost: %s\n%s", error.c_str(), kUsage);
+        return kBadUsage;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return kSuccess;
+    }
+    if (options.version) {
+        std::puts("xthost 1.0 (plays X-Ways Forensics 21.4 toward X-Tensions)");
+        return kSuccess;
+    }
+    if (!options.scripts.empty()) return RunInRunFolder(arguments, options);
+
+    XTension xtension(options.xtension.empty() ? DefaultXTension() : options.xtension);
+    if (!xtension.Loaded()) return Fail(kXTensionFailed, xtension.Error());
+    AnswerFileDialogs(options.selection, options.selectGiven);
+    std::signal(SIGINT, OnInterrupt);
+    return options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options);
+}

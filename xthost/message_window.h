@@ -1,0 +1,44 @@
+// The message window: standard output, one line per message, written and
+// flushed as it arrives. A message with flag 0x01 continues the previous
+// line, so a line is ended only when the next message (or the run) needs it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string_view>
+
+namespace xthost {
+
+class MessageWindow {
+public:
+    static constexpr std::uint32_t kAppendToPreviousLine = 0x01;
+
+    // Writes to a duplicate of the given stream's descriptor, so that a
+    // script that reopens standard output (AllocConsole) does not move the
+    // message window with it.
+    explicit MessageWindow(std::FILE* stream = stdout);
+    ~MessageWindow();
+    MessageWindow(const MessageWindow&) = delete;
+    MessageWindow& operator=(const MessageWindow&) = delete;
+
+    // One message; a single line feed at its end is the line's own end.
+    void Output(std::u16string_view text, std::uint32_t flags);
+    // Ends the open line, if any, before other output.
+    void EndLine();
+    // Text of the host's own (summaries), whole lines in UTF-8.
+    void WriteLines(std::string_view utf8);
+
+    // Called around every write, to lift and restore a progress bar that
+    // shares the terminal.
+    std::function<void()> beforeWrite;
+    std::function<void()> afterWrite;
+
+private:
+    void Write(std::string_view bytes);
+
+    std::FILE* out_;
+    bool lineOpen_ = false;
+};
+
+}  // namespace xthost

@@ -1,0 +1,42 @@
+// The progress window: a bar with caption, percentage and description on
+// standard error when that is a terminal; silent otherwise.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace xthost {
+
+class ProgressWindow {
+public:
+    // Draws only when `enabled` (the host passes isatty(2)).
+    explicit ProgressWindow(bool enabled) : enabled_(enabled) {}
+
+    void Show(std::u16string_view caption);
+    void SetPercentage(std::uint32_t percent);
+    void SetDescription(std::u16string_view description);
+    void Hide();
+
+    // Lifts the bar off the terminal line, and puts it back.
+    void Lift();
+    void Restore();
+
+    bool Visible() const { return visible_; }
+    std::uint32_t Percentage() const { return percent_; }
+    const std::string& Caption() const { return caption_; }
+    const std::string& Description() const { return description_; }
+
+private:
+    void Draw(bool force);
+
+    bool enabled_;
+    bool visible_ = false;
+    bool drawn_ = false;
+    std::string caption_;
+    std::string description_;
+    std::uint32_t percent_ = 0;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+}  // namespace xthost

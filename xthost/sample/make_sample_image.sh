@@ -1,0 +1,123 @@
+#!/bin/sh
+# Makes the sample evidence that xthost's examples, tests and README use,
+# without root, with Debian's dosfstools, mtools, fdisk (sfdisk) and
+# ewf-tools. Every run gives the same bytes (fixed volume IDs and times),
+# except the E01 container's own acquisition date.
+#
+#   make_sample_image.sh OUTPUT_FOLDER
+#
+# Writes into OUTPUT_FOLDER:
+#   sample.img        FAT16 volume image (16 MiB, label SAMPLE) with folders,
+#                     known text, picture and archive signatures, a zero-byte
+#                     file, a fragmented file and deleted files and folders
+#   sample.E01        the same volume as an EnCase image
+#   sample-split.001  the same volume as a split raw image (.001 to .004)
+#   sample-disk.img   a disk with an MBR partition table: partition 1 holds
+#                     sample.img, partition 2 a small FAT12 volume (SECOND)
+set -eu
+
+out=${1:?usage: make_sample_image.sh OUTPUT_FOLDER}
+for tool in mkfs.fat mcopy mmd mdel mdeltree sfdisk ewfacquire split; do
+    command -v "$tool" >/dev/null 2>&1 || [ -x "/usr/sbin/$tool" ] || [ -x "/sbin/$tool" ] || {
+        echo "make_sample_image.sh: $tool is missing (Debian packages dosfstools, mtools, fdisk, ewf-tools)" >&2
+        exit 1
+    }
+done
+PATH="$PATH:/usr/sbin:/sbin"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Every time stamp that mtools writes: 2023-01-25 10:00:00.
+SOURCE_DATE_EPOCH=1674640800
+export SOURCE_DATE_EPOCH
+MTOOLS_SKIP_CHECK=1
+export MTOOLS_SKIP_CHECK
+stamp='2023-01-25 10:00:00'
+
+# --- the files ----------------------------------------------------------
+files="$work/files"
+mkdir -p "$files"
+printf 'Sample evidence made by make_sample_image.sh for xthost.\r\n' > "$files/README.TXT"
+printf 'Quarterly report\nRevenue rose by 4 percent.\nContact: alice@example.com\n' > "$files/report.txt"
+printf 'Meeting notes\nThe wifi password is hunter2.\n' > "$files/notes.txt"
+printf 'Dear Bob,\nsee you at midnight by the old mill.\nAlice\n' > "$files/letter.txt"
+printf 'The meeting is at midnight. Bring the hunter2 key.\n' > "$files/secret.txt"
+printf 'Draft of a resignation letter.\n' > "$files/draft.txt"
+printf 'scratch\n' > "$files/scratch.tmp"
+printf 'This is not a picture, whatever its name says.\n' > "$files/holiday.jpg"
+: > "$files/empty.txt"
+# A JPEG and a PNG by their signatures, and a ZIP local file header.
+{
+    printf '\377\330\377\340\000\020JFIF\000\001\001\000\000\001\000\001\000\000'
+    i=0
+    while [ $i -lt 150 ]; do printf 'JPEGDATA%012d' $i; i=$((i + 1)); done
+    printf '\377\331'
+} > "$files/photo.jpg"
+{
+    printf '\211PNG\r\n\032\n\000\000\000\rIHDR\000\000\000\020\000\000\000\020\010\002\000\000\000'
+    i=0
+    while [ $i -lt 40 ]; do printf 'PNGDATA%013d' $i; i=$((i + 1)); done
+} > "$files/diagram.png"
+{
+    printf 'PK\003\004\024\000\000\000\000\000'
+    i=0
+    while [ $i -lt 30 ]; do printf 'ZIPDATA%013d' $i; i=$((i + 1)); done
+} > "$files/backup.zip"
+# A log of several clusters, and the pieces of a fragmented file.
+i=1
+while [ $i -le 300 ]; do
+    printf '2023-01-25 09:%02d:%02d sample sshd[%d]: session %d opened for user alice\n' \
+        $((i / 60 % 60)) $((i % 60)) $((1000 + i)) "$i"
+    i=$((i + 1))
+done > "$files/system.log"
+head -c 4096 /dev/zero | tr '\000' 'a' > "$files/a.bin"
+head -c 4096 /dev/zero | tr '\000' 'b' > "$files/b.bin"
+head -c 10000 /dev/zero | tr '\000' 'c' > "$files/big.bin"
+printf 'Second partition of the sample disk.\n' > "$files/second.txt"
+touch -d "$stamp" "$files"/*
+
+# --- the FAT16 volume ---------------------------------------------------
+img="$work/sample.img"
+mkfs.fat -C -F 16 -n SAMPLE -i 5A4D504C --invariant "$img" 16384 >/dev/null
+mcopy -m -i "$img" "$files/README.TXT" ::/README.TXT
+mcopy -m -i "$img" "$files/empty.txt" ::/empty.txt
+mmd -i "$img" ::/Documents ::/Documents/Old ::/Pictures ::/Archive ::/Logs ::/Temp
+mcopy -m -i "$img" "$files/report.txt" "$files/notes.txt" "$files/secret.txt" ::/Documents/
+mcopy -m -i "$img" "$files/letter.txt" ::/Documents/Old/
+mcopy -m -i "$img" "$files/photo.jpg" "$files/diagram.png" "$files/holiday.jpg" ::/Pictures/
+mcopy -m -i "$img" "$files/backup.zip" ::/Archive/
+mcopy -m -i "$img" "$files/draft.txt" "$files/scratch.tmp" ::/Temp/
+mcopy -m -i "$img" "$files/system.log" "$files/a.bin" "$files/b.bin" ::/Logs/
+# Deleted: a file whose clusters the fragmented big.bin takes over, then a
+# file and a whole folder whose clusters stay free.
+mdel -i "$img" ::/Logs/a.bin
+mcopy -m -i "$img" "$files/big.bin" ::/Logs/
+mdel -i "$img" ::/Documents/secret.txt
+mdeltree -i "$img" ::/Temp
+cp "$img" "$out/sample.img"
+
+# --- the same volume as E01 and as split raw ------------------------------
+rm -f "$out"/sample.E01 "$out"/sample-split.0*
+ewfacquire -u -q -t "$out/sample" -f encase6 -c deflate:best -C "XT-0001" -D "xthost sample volume" \
+    -e "xthost" -E "1" -N "made by make_sample_image.sh" "$img" >/dev/null
+split -b 4194304 -d -a 3 --numeric-suffixes=1 "$img" "$out/sample-split."
+
+# --- a partitioned disk -------------------------------------------------
+second="$work/second.img"
+mkfs.fat -C -F 12 -n SECOND -i 5345434F --invariant "$second" 2048 >/dev/null
+mcopy -m -i "$second" "$files/second.txt" ::/second.txt
+disk="$out/sample-disk.img"
+rm -f "$disk"
+truncate -s $(((2048 + 32768 + 4096) * 512)) "$disk"
+sfdisk -q "$disk" >/dev/null <<'EOF'
+label: dos
+label-id: 0x58544853
+unit: sectors
+start=2048, size=32768, type=6
+start=34816, size=4096, type=1
+EOF
+dd if="$img" of="$disk" bs=512 seek=2048 conv=notrunc status=none
+dd if="$second" of="$disk" bs=512 seek=34816 conv=notrunc status=none
+echo "make_sample_image.sh: sample evidence in $out"
