@@ -77,6 +77,7 @@ struct ByteCharCase {
     VellCPString (*receiver)();
     std::uint16_t codePage;
     std::string bytes;
+    friend void PrintTo(const ByteCharCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AppendByteChar : public testing::TestWithParam<ByteCharCase> {};

@@ -16,6 +16,9 @@ struct CharSizeCase {
     std::uint16_t codePage;
     std::uint64_t bytesLeft;
     std::uint64_t size;
+    friend void PrintTo(const CharSizeCase& c, std::ostream* os) {
+        *os << "cp" << c.codePage << "_" << text_test::Hex(c.bytes) << "_left" << c.bytesLeft;
+    }
 };
 
 class CharSize : public testing::TestWithParam<CharSizeCase> {};
@@ -63,6 +66,7 @@ struct EqualsCase {
     VellCPString (*left)();
     VellCPString (*right)();
     bool equal;
+    friend void PrintTo(const EqualsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Equals : public testing::TestWithParam<EqualsCase> {};
@@ -101,6 +105,7 @@ struct EndsWithCase {
     VellCPString (*text)();
     VellCPString (*suffix)();
     bool endsWith;
+    friend void PrintTo(const EndsWithCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EndsWith : public testing::TestWithParam<EndsWithCase> {};

@@ -52,6 +52,7 @@ TEST(VellCPStringConvert, AsciiWidensUnitByUnitIntoABlockOfItsOwnSize) {
 struct CodecCase {
     std::string utf8;
     std::u16string utf16;
+    friend void PrintTo(const CodecCase& c, std::ostream* os) { *os << text_test::Hex(c.utf8); }
 };
 
 class Utf8Decoding : public testing::TestWithParam<CodecCase> {};
@@ -109,6 +110,7 @@ struct WindowsCase {
     std::uint16_t fromCodePage;
     std::uint16_t toCodePage;
     std::string to;
+    friend void PrintTo(const WindowsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WindowsConversion : public testing::TestWithParam<WindowsCase> {};

@@ -17,6 +17,7 @@ using text_test::Utf16;
 struct NumberCase {
     std::int64_t value;
     std::string text;
+    friend void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.text; }
 };
 
 class NumberText : public testing::TestWithParam<NumberCase> {};

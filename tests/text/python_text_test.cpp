@@ -33,8 +33,10 @@ protected:
 };
 
 struct StrCase {
+    const char* name;
     const char* expression;
     std::u16string units;
+    friend void PrintTo(const StrCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PythonStr : public PythonText, public testing::WithParamInterface<StrCase> {};
@@ -51,12 +53,16 @@ TEST_P(PythonStr, BecomesUtf16UpToTheFirstNul) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PythonStr,
-    testing::Values(StrCase{"'abc'", u"abc"}, StrCase{"''", u""}, StrCase{"'\\U0001F600'", u"\xD83D\xDE00"},
-                    StrCase{"'ab\\x00cd'", u"ab"}, StrCase{"'caf\\u00e9 \\u4e16'", u"caf\u00e9 \u4e16"},
-                    StrCase{"'a text of more than thirteen units'", u"a text of more than thirteen units"},
+    testing::Values(StrCase{"Letters", "'abc'", u"abc"}, StrCase{"Empty", "''", u""},
+                    StrCase{"BeyondTheBasicPlane", "'\\U0001F600'", u"\xD83D\xDE00"},
+                    StrCase{"NulInside", "'ab\\x00cd'", u"ab"},
+                    StrCase{"BasicPlane", "'caf\\u00e9 \\u4e16'", u"caf\u00e9 \u4e16"},
+                    StrCase{"LongerThanTheInlineBuffer", "'a text of more than thirteen units'",
+                            u"a text of more than thirteen units"},
                     // A lone surrogate stays the unit it is, as Windows' wide characters keep it.
-                    StrCase{"'\\ud800x'", u"\xD800x"},
-                    StrCase{"type('Name', (str,), {})('subclass')", u"subclass"}));
+                    StrCase{"LoneSurrogate", "'\\ud800x'", u"\xD800x"},
+                    StrCase{"StrSubclass", "type('Name', (str,), {})('subclass')", u"subclass"}),
+    text_test::CaseName());
 
 TEST_F(PythonText, StrKeepsItsByteLength) {
     const PyRef object = Evaluate("'abc'");

@@ -34,6 +34,7 @@ struct AssignCase {
     std::size_t byteCount;
     bool inlineKept;
     std::uint64_t capacity;
+    friend void PrintTo(const AssignCase& c, std::ostream* os) { *os << "cp" << c.codePage << "_" << c.byteCount << "bytes"; }
 };
 
 class AssignBoundary : public testing::TestWithParam<AssignCase> {};
@@ -208,6 +209,7 @@ struct FailureCase {
     const char* name;
     std::size_t receiverLength;
     void (*operation)(VellCPString&);
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AllocationFailure : public testing::TestWithParam<FailureCase> {};

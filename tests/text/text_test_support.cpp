@@ -18,6 +18,25 @@ std::string Terminator(const VellCPString& text) {
     return std::string(text.Text() + text.ByteLength(), text.CharWidth());
 }
 
+std::string Hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char byte : bytes) {
+        hex += kDigits[static_cast<unsigned char>(byte) >> 4];
+        hex += kDigits[static_cast<unsigned char>(byte) & 0xF];
+    }
+    return hex;
+}
+
+std::string Hex(std::u16string_view units) {
+    std::string hex;
+    for (const char16_t unit : units) {
+        if (!hex.empty()) hex += '_';
+        hex += Hex(std::string{static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)});
+    }
+    return hex;
+}
+
 VellCPString Text(const std::string& bytes, std::uint16_t codePage) {
     VellCPString text;
     text.Assign(bytes.data(), bytes.size(), codePage);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "text/vell_cp_string.h"
 
@@ -19,6 +21,11 @@ std::string Terminator(const VellCPString& text);
 
 VellCPString Text(const std::string& bytes, std::uint16_t codePage = codepage::kAscii);
 VellCPString Utf16(const std::u16string& units);
+
+// Bytes as hexadecimal pairs ("C3A9"), units as groups of four ("D83D_DE00"),
+// for the names of test cases.
+std::string Hex(std::string_view bytes);
+std::string Hex(std::u16string_view units);
 
 // Names each case of a parameterised test after the `name` of its parameter.
 struct CaseName {
