@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/utf.h"
 #include "platform/win32.h"
@@ -26,13 +27,38 @@ link_map* LinkMapOf(void* handle) {
     return map;
 }
 
-// dlopen of a loaded library by name (as loaded, or its soname), without
-// loading anything new. The reference that RTLD_NOLOAD adds is kept.
-void* ReopenLoaded(const std::string& name, int extraFlags) {
-    return dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | extraFlags);
+enum class Reference { dropped, kept, pinned };
+
+// The name a loaded library was loaded by whose file name (the part after
+// the last '/') is the given one; empty when none is. Windows finds a module
+// by its file name alone.
+std::string LoadedNameWithFileName(const std::string& fileName) {
+    struct Search {
+        const std::string* wanted;
+        std::string found;
+    } search{&fileName, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* state = static_cast<Search*>(data);
+            const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            const std::size_t slash = name.rfind('/');
+            if (slash == std::string_view::npos || name.substr(slash + 1) != *state->wanted) return 0;
+            state->found = name;
+            return 1;
+        },
+        &search);
+    return search.found;
 }
 
-enum class Reference { dropped, kept, pinned };
+// dlopen of a loaded library by name (as loaded, or its soname), without
+// loading anything new. RTLD_NOLOAD adds a reference, which is given back
+// unless the caller keeps one; a pinned library is never unloaded.
+void* Reopen(const std::string& name, Reference reference) {
+    const int pin = reference == Reference::pinned ? RTLD_NODELETE : 0;
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | pin);
+    if (handle != nullptr && reference == Reference::dropped) dlclose(handle);
+    return handle;
+}
 
 // The module named by a UTF-16 name, null for the main program. Windows
 // counts a reference for GetModuleHandleExW unless told not to, and none for
@@ -41,8 +67,11 @@ HMODULE ModuleNamed(LPCWSTR name, Reference reference) {
     if (name == nullptr) return AsModule(MainProgram());
     const std::string utf8 = platform::EncodeUtf8(std::u16string_view(name, platform::Utf16Length(name)));
     if (utf8.empty()) return nullptr;
-    void* handle = ReopenLoaded(utf8, reference == Reference::pinned ? RTLD_NODELETE : 0);
-    if (handle != nullptr && reference == Reference::dropped) dlclose(handle);
+    void* handle = Reopen(utf8, reference);
+    if (handle == nullptr && utf8.find('/') == std::string::npos) {
+        const std::string loadedName = LoadedNameWithFileName(utf8);
+        if (!loadedName.empty()) handle = Reopen(loadedName, reference);
+    }
     return AsModule(handle);
 }
 
@@ -56,9 +85,7 @@ HMODULE ModuleContaining(const void* address, Reference reference) {
     if (map == LinkMapOf(MainProgram())) return AsModule(MainProgram());
     // The link map's own name is what the loader matches a later dlopen
     // against, whatever the current directory has become since.
-    void* handle = ReopenLoaded(map->l_name, reference == Reference::pinned ? RTLD_NODELETE : 0);
-    if (handle != nullptr && reference == Reference::dropped) dlclose(handle);
-    return AsModule(handle);
+    return AsModule(Reopen(map->l_name, reference));
 }
 
 // Whether a handle is one of the process's loaded objects (a glibc handle is

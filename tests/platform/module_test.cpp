@@ -20,7 +20,10 @@ using ProbeFunction = int (*)();
 // an object of its own.
 class ProbeCopy {
 public:
-    explicit ProbeCopy(const std::string& fileName = "libprobe_copy.so") : path_(folder_.Path() / fileName) {
+    // Each copy has a name of its own: a library found through the main
+    // program's scope stays loaded for good, and must not be taken for a
+    // later copy.
+    explicit ProbeCopy(const std::string& fileName = UniqueName()) : path_(folder_.Path() / fileName) {
         std::filesystem::copy_file(PLATFORM_TEST_PROBE, path_);
     }
     const std::filesystem::path& Path() const { return path_; }
@@ -31,6 +34,11 @@ public:
     }
 
 private:
+    static std::string UniqueName() {
+        static int copies = 0;
+        return "libprobe_copy" + std::to_string(++copies) + ".so";
+    }
+
     TempFolder folder_;
     std::filesystem::path path_;
 };
@@ -69,6 +77,8 @@ TEST(ModuleLookup, LibraryHandleFindsOnlyTheLibrarysOwnSymbols) {
     ASSERT_NE(library, nullptr);
     HMODULE module = GetModuleHandleW(probe.Path().u16string().c_str());
     ASSERT_EQ(static_cast<void*>(module), library);
+    // As on Windows, the file name alone finds the module too.
+    EXPECT_EQ(GetModuleHandleW(probe.Path().filename().u16string().c_str()), module);
     auto function = reinterpret_cast<ProbeFunction>(GetProcAddress(module, "ProbeLibraryFunction"));
     ASSERT_NE(function, nullptr);
     EXPECT_EQ(function(), 42);
