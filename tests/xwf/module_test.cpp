@@ -1,0 +1,229 @@
+// The module object: its 46 functions in table order with their doc strings,
+// their unpacking names, keyword refusal, and nothing else in the module.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/xwf/script.h"
+
+namespace xwftest {
+namespace {
+
+struct Entry {
+    const char* name;
+    const char* doc;
+    // The name in the TypeError for a wrong argument count; null for the
+    // six functions that parse a format, "" for those that take anything.
+    const char* unpackingName;
+    int least;
+    int most;
+};
+
+// The 46 entries in table order.
+const std::vector<Entry> kTable = {
+    {"OutputMessage", "OutputMessage(msg, flags): Print msg to message window", "XWF_OutputMessage_Wrapper", 2, 2},
+    {"GetVolumeName", "GetVolumeName(hVolume, nameType): Returns name of volume as a string", nullptr, 2, 2},
+    {"GetVolumeFileSystem", "GetVolumeFileSystem(hVolume): Returns file system used by volume", nullptr, 1, 1},
+    {"GetVolumeBytesPerSector", "GetVolumeBytesPerSector(hVolume): Returns bytes per sector used by volume", nullptr, 1,
+     1},
+    {"GetVolumeSectorsPerCluster", "GetVolumeSectorsPerCluster(hVolume): Returns sectors per cluster used by volume",
+     nullptr, 1, 1},
+    {"GetVolumeClusterCount", "GetVolumeClusterCount(hVolume): Return numbers of cluster used by volume", nullptr, 1,
+     1},
+    {"GetVolumeFirstClusterSectorNo",
+     "GetVolumeFirstClusterSectorNo(hVolume): Returns sector number of the first cluster used by volume", nullptr, 1,
+     1},
+    {"GetSectorContentsString", "GetSectorContentsString(hVolume, sector): Returns description for sector contents",
+     "XWF_GetSectorContentsString_Wrapper", 2, 2},
+    {"GetItemIDForSector", "GetItemIDForSector(hVolume, sector): Returns itemID for file that sector belongs to",
+     "XWF_GetItemIDForSector_Wrapper", 2, 2},
+    {"Read", "Read(hVolume, sector, byteCount): Returns bytearray read from offset in volume", "XWF_Read_Wrapper", 3,
+     3},
+    {"GetItemCount",
+     "GetItemCount(hVolume): Returns the number of items in the current volume snapshot of the given volume",
+     "XWF_GetItemCount_Wrapper", 1, 1},
+    {"GetItemSize", "GetItemSize(itemID): Returns the size of the given item", "XWF_GetItemSize_Wrapper", 1, 1},
+    {"GetFileSystemInfoOffset",
+     "GetFileSystemInfoOffset(itemID): Returns the offset to the file system data of the given item in its volume",
+     "XWF_GetItemOfs_Wrapper", 1, 1},
+    {"GetItemFirstDataSector", "GetItemFirstDataSector(itemID): Returns the sector where file data starts",
+     "getItemFirstDataSector_Wrapper", 1, 1},
+    {"GetItemName", "GetItemName(itemID): Returns a string containing the file name", "GetItemName_Wrapper", 1, 1},
+    {"GetItemInformation",
+     "GetItemInformation(itemID, infoType): Returns a tuple - the requested data, and whether the information was "
+     "retrieved successfully",
+     "GetItemInformation_Wrapper", 2, 2},
+    {"GetItemParent", "GetItemParent(itemID): Returns the ID of the item's parent", "GetItemParent_Wrapper", 1, 1},
+    {"GetReportTableAssocs",
+     "GetReportTableAssocs(itemID): Returns the report table association strings for itemID as a comma-separated list",
+     "XWF_GetReportTableAssocsCount_Wrapper", 1, 1},
+    {"AddToReportTable",
+     "AddToReportTable(itemID, ReportTableName, flags): Add a report table association for itemID.The flags are "
+     "optional, please see the X-Tension API webpage for a list of flags.",
+     "XWF_AddToReportTable_Wrapper", 2, 3},
+    {"GetComment", "GetComment(itemID): Returns the comment for itemID", "XWF_GetComment_Wrapper", 1, 1},
+    {"AddComment",
+     "AddComment(itemID, comment, howToAdd): Adds or appends a comment for a file.Please see the X-Tension API webpage "
+     "for a list of values for howToAdd (default: replace)",
+     "XWF_AddComment_Wrapper", 2, 3},
+    {"ShowProgress",
+     "ShowProgress(comment, flags): Show a progress window, flags are optional (see API webpage for a list)",
+     "ShowProgress", 1, 2},
+    {"SetProgressPercentage", "SetProgressPercentage(percent): Set the progress in percent",
+     "XWF_SetProgressPercentage_Wrapper", 1, 1},
+    {"SetProgressDescription", "SetProgressDescription(percent): Set descriptive text for the progress window",
+     "XWF_SetProgressDescription_Wrapper", 1, 1},
+    {"HideProgress", "HideProgress(): Hide progress window", "", 0, 0},
+    {"CreateItem", "CreateItem(FileName, flags): Creates a new item (file or directory) in the volume snapshot",
+     "XWF_CreateItem_Wrapper", 1, 2},
+    {"SetItemSize", "SetItemSize(nItemID, size): Sets the size of the item in bytes. -1 means unknown size. ",
+     "XWF_SetItemSize_Wrapper", 2, 2},
+    {"SetItemParent", "SetItemParent(nItemID, nParentID): Sets the parent of the specified child item",
+     "XWF_SetItemParent_Wrapper", 2, 2},
+    {"SetItemOfs", "SetItemOfs(nItemID, offset, startSector): Sets the offset and sector number for an item.",
+     "XWF_SetItemOfs_Wrapper", 3, 3},
+    {"ProcessMessages",
+     "ProcessMessages(): Process internal application messages, to keep the application responsive to user input", "",
+     0, 0},
+    {"GetOpenFileName", "GetOpenFileName(): Displays a file open dialog and returns the name of the selected file", "",
+     0, 0},
+    {"GetSaveFileName", "GetSaveFileName(): Displays a file save dialog and returns the name of the selected file", "",
+     0, 0},
+    {"AllocConsole", "AllocConsole(): Open a console window for printing messages", "", 0, 0},
+    {"GetExtractedMetadata", "GetExtractedMetadata(itemID): Returns a string containing the extracted metadata",
+     "GetExtractedMetadata_Wrapper", 1, 1},
+    {"GetPhysicalSize", "GetPhysicalSize(hVolumeOrHItem): Returns the physical size of an item", "GetPhysicalSize", 1,
+     1},
+    {"GetLogicalSize", "GetLogicalSize(hVolumeOrHItem): Returns the logical size of an item", "GetLogicalSize", 1, 1},
+    {"GetDataLength", "GetDataLength(hVolumeOrHItem): Returns the valid data length of a file", "GetDataLength", 1, 1},
+    {"GetFileAttributes", "GetFileAttributes(hItem): Returns the valid data length of a file", "GetFileAttributes", 1,
+     1},
+    {"GetFilePath", "GetFilePath(hVolumeOrHItem): Returns the file path, if available, or just the filename",
+     "GetFilePath", 1, 1},
+    {"GetPureName", "GetPureName(hVolumeOrHItem): Returns the pure name", "GetPureName", 1, 1},
+    {"GetParentVolume", "GetParentVolume(hVolumeOrHItem): Returns a handle to the parent volume", "GetParentVolume", 1,
+     1},
+    {"GetWindow",
+     "GetWindow(hVolumeOrHItem): the 1-based number of the data window that shows the specified volume or file, can be "
+     "0 in unusual cases to indicate an error",
+     "GetWindow", 1, 1},
+    {"GetBlockStart",
+     "GetBlockStart(hVolumeOrHItem): Retrieves the start of the currently selected block in the window that represents "
+     "the specified volume (0 if undefined)",
+     "GetBlockStart", 1, 1},
+    {"GetBlockEnd",
+     "GetBlockEnd(hVolumeOrHItem): Retrieves the end of the currently selected block in the window that represents the "
+     "specified volume (0 if undefined)",
+     "GetBlockEnd", 1, 1},
+    {"GetHashSetAssocs",
+     "GetHashSetAssocs(itemID): returns a comma-separated string containing all has set associations for a file",
+     "GetHashSetAssocs", 1, 1},
+    {"GetHashValue", "GetHashValue(itemID, hashType): retrieves the hash of an item, encoded as a string",
+     "GetHashValue", 2, 2},
+};
+
+// Python source for a call with `count` integer arguments.
+std::string CallWith(const std::string& name, int count) {
+    std::string call = "xwf." + name + "(";
+    for (int i = 0; i < count; ++i) call += (i == 0 ? "1" : ", 1");
+    return call + ")";
+}
+
+// A Python bytes literal of the UTF-8 bytes of `text`, so that doc strings
+// compare byte for byte.
+std::string BytesLiteral(const std::string& text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string literal = "b'";
+    for (unsigned char byte : text) {
+        literal += "\\x";
+        literal += kDigits[byte >> 4];
+        literal += kDigits[byte & 0x0F];
+    }
+    return literal + "'";
+}
+
+TEST(XwfModule, HasExactlyTheTableFunctionsInOrder) {
+    Script script;
+    std::string expected = "[";
+    for (const Entry& entry : kTable) expected += std::string(expected.size() > 1 ? ", " : "") + "'" + entry.name + "'";
+    expected += "]";
+    EXPECT_EQ(script.Evaluate("[name for name in vars(xwf) if not name.startswith('__')]").text, expected);
+    // Only what every module has besides: no constants, types or exceptions.
+    EXPECT_EQ(script.Evaluate("sorted(name for name in vars(xwf) if name.startswith('__'))").text,
+              "['__doc__', '__loader__', '__name__', '__package__', '__spec__']");
+    EXPECT_EQ(script.Evaluate("xwf.__name__").text, "'xwf'");
+}
+
+TEST(XwfModule, DocStringsAreExact) {
+    Script script;
+    EXPECT_EQ(
+        script.Evaluate("xwf.__doc__.encode() == " + BytesLiteral("Module to integrate Python with X-Ways Forensics"))
+            .text,
+        "True");
+    for (const Entry& entry : kTable) {
+        SCOPED_TRACE(entry.name);
+        const std::string function = std::string("xwf.") + entry.name;
+        EXPECT_EQ(script.Evaluate(function + ".__doc__.encode() == " + BytesLiteral(entry.doc)).text, "True")
+            << script.Evaluate(function + ".__doc__").text;
+        EXPECT_EQ(script.Evaluate("type(" + function + ").__name__").text, "'builtin_function_or_method'");
+    }
+}
+
+TEST(XwfModule, WrongArgumentCountNamesTheUnpackingName) {
+    for (const Entry& entry : kTable) {
+        if (entry.unpackingName != nullptr && *entry.unpackingName == '\0') continue;
+        std::vector<int> wrongCounts = {entry.most + 1};
+        if (entry.least > 0) wrongCounts.push_back(entry.least - 1);
+        for (int count : wrongCounts) {
+            const std::string call = CallWith(entry.name, count);
+            SCOPED_TRACE(call);
+            testhost::Reset();
+            const Outcome outcome = Evaluate(call);
+            ASSERT_TRUE(outcome.failed);
+            EXPECT_EQ(outcome.text.rfind("TypeError: ", 0), 0u) << outcome.text;
+            if (entry.unpackingName != nullptr)
+                EXPECT_EQ(outcome.text.rfind(std::string("TypeError: ") + entry.unpackingName + " expected ", 0), 0u)
+                    << outcome.text;
+            else
+                EXPECT_EQ(outcome.text.rfind("TypeError: function takes exactly ", 0), 0u) << outcome.text;
+            EXPECT_TRUE(testhost::Calls().empty());
+        }
+    }
+}
+
+TEST(XwfModule, FunctionsThatTakeNothingIgnoreTheirArguments) {
+    for (const char* call : {"xwf.HideProgress(1, 'two')", "xwf.ProcessMessages(1, 2)", "xwf.GetOpenFileName(3)",
+                             "xwf.GetSaveFileName(None, 4)"}) {
+        SCOPED_TRACE(call);
+        testhost::Reset();
+        EXPECT_FALSE(Evaluate(call).failed);
+    }
+    EXPECT_EQ(testhost::Calls().size(), 0u);
+}
+
+TEST(XwfModule, KeywordArgumentsAreRefusedBeforeAnyHostCall) {
+    testhost::Reset();
+    Script script;
+    // Each function called with its one keyword: the interpreter refuses it.
+    const Outcome outcome = script.Run(
+        "refused = []\n"
+        "for name in [n for n in vars(xwf) if not n.startswith('__')]:\n"
+        "    try:\n"
+        "        getattr(xwf, name)(1, flags=0)\n"
+        "    except TypeError as error:\n"
+        "        if 'keyword' in str(error): refused.append(name)\n");
+    ASSERT_FALSE(outcome.failed) << outcome.text;
+    EXPECT_EQ(script.Evaluate("len(refused)").text, "46");
+    EXPECT_EQ(testhost::Calls().size(), 0u);
+}
+
+TEST(XwfModule, SecondImportGivesTheSameModule) {
+    Script script;
+    script.Run("import sys\nimport xwf as again");
+    EXPECT_EQ(script.Evaluate("again is xwf and sys.modules['xwf'] is xwf").text, "True");
+    EXPECT_EQ(Script().Evaluate("xwf is __import__('sys').modules['xwf']").text, "True");
+}
+
+}  // namespace
+}  // namespace xwftest

@@ -1,0 +1,86 @@
+#include "xwf/conventions.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace xwf {
+
+bool FitsLong32(long value) {
+    if constexpr (sizeof(long) > sizeof(std::int32_t)) {
+        if (value < INT32_MIN || value > INT32_MAX) {
+            // The words of CPython's own PyLong_AsLong where long is 32 bits.
+            PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C long");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AsLong32(PyObject* object, std::int32_t& value) {
+    const long converted = PyLong_AsLong(object);
+    if (converted == -1 && PyErr_Occurred() != nullptr) return false;
+    if (!FitsLong32(converted)) return false;
+    value = static_cast<std::int32_t>(converted);
+    return true;
+}
+
+bool AsLongLong(PyObject* object, std::int64_t& value) {
+    const long long converted = PyLong_AsLongLong(object);
+    if (converted == -1 && PyErr_Occurred() != nullptr) return false;
+    value = converted;
+    return true;
+}
+
+bool Handle::Convert(PyObject* object, Value& value) {
+    std::int64_t converted = 0;
+    if (!AsLongLong(object, converted)) return false;
+    value = ToHandle(converted);
+    return true;
+}
+
+bool GuardedHandle::Convert(PyObject* object, Value& value) {
+    std::int64_t converted = 0;
+    if (!AsLongLong(object, converted) || converted < 0) return false;
+    value = ToHandle(converted);
+    return true;
+}
+
+bool Text::Convert(PyObject* object, Value& value) {
+    value = VellCPString(object);
+    // A non-str leaves the TypeError of its failed encoding pending.
+    if (PyErr_Occurred() != nullptr) return false;
+    value.ConvertTo(codepage::kUtf16);
+    return true;
+}
+
+bool ParseVolumeHandle(PyObject* args, host::Handle& volume) {
+    Py_ssize_t handle = 0;
+    if (PyArg_ParseTuple(args, "n", &handle) == 0) return false;
+    volume = ToHandle(handle);
+    return true;
+}
+
+PyObject* FromUtf16(const char16_t* text, std::size_t units) {
+#ifdef _WIN32
+    return PyUnicode_FromWideChar(reinterpret_cast<const wchar_t*>(text), static_cast<Py_ssize_t>(units));
+#else
+    // wchar_t is 32 bits here; decoding UTF-16 with lone surrogates passed
+    // through gives the str that PyUnicode_FromWideChar gives on Windows.
+    int byteOrder = -1;  // little-endian; a leading U+FEFF stays a character
+    return PyUnicode_DecodeUTF16(reinterpret_cast<const char*>(text), static_cast<Py_ssize_t>(units * 2),
+                                 "surrogatepass", &byteOrder);
+#endif
+}
+
+PyObject* FromBufferText(const char16_t* buffer, std::size_t capacity) {
+    const char16_t* end = std::find(buffer, buffer + capacity, u'\0');
+    return FromUtf16(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+PyObject* FromHostText(const char16_t* text) {
+    if (text == nullptr) return FromUtf16(u"", 0);
+    return FromUtf16(text, std::char_traits<char16_t>::length(text));
+}
+
+}  // namespace xwf

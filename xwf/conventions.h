@@ -1,0 +1,183 @@
+// The steps that every function of the module xwf shares: unpacking the
+// argument tuple, converting each argument, refusing negative IDs and
+// handles, and turning the host's answer into a new Python object.
+//
+// A function names the kinds of its parameters and supplies a body that
+// receives the converted values:
+//
+//     return Call<ItemId>(args, "XWF_GetItemSize_Wrapper", [](std::int32_t itemId) {
+//         return FromSigned64(host::functions.XWF_GetItemSize(itemId));
+//     });
+//
+// The arguments are converted from left to right; the first conversion that
+// fails ends the call before the body runs, so no value that a script did not
+// give ever reaches the host.
+#pragma once
+
+#include <Python.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+#include <utility>
+
+#include "host/host_function_types.h"
+#include "text/vell_cp_string.h"
+
+namespace xwf {
+
+// ---- Integer conversions -------------------------------------------------
+
+// PyLong_AsLong with Windows' 32-bit long: a value outside the 32-bit range
+// raises OverflowError, as it does there. False with the exception pending.
+bool AsLong32(PyObject* object, std::int32_t& value);
+// PyLong_AsLongLong. False with the exception pending.
+bool AsLongLong(PyObject* object, std::int64_t& value);
+// Raises the OverflowError that PyLong_AsLong raises on Windows for a value
+// beyond 32 bits, unless it fits; false when it does not fit.
+bool FitsLong32(long value);
+
+// The 64-bit value of a script as the host's handle type, bit for bit.
+inline host::Handle ToHandle(std::int64_t value) {
+    return reinterpret_cast<host::Handle>(static_cast<std::intptr_t>(value));
+}
+
+// ---- Parameter kinds -----------------------------------------------------
+// Each kind converts one slot of the argument tuple. Convert returns false to
+// end the call: with the conversion's exception pending, or, for a guarded
+// kind, with no exception at all, which the interpreter reports as
+// SystemError.
+
+// A 32-bit value (flags, types, counts, item IDs of the setters).
+struct Int32 {
+    using Value = std::int32_t;
+    static constexpr bool kOptional = false;
+    static bool Convert(PyObject* object, Value& value) { return AsLong32(object, value); }
+};
+
+// An item ID: 32-bit, and a negative one ends the call.
+struct ItemId {
+    using Value = std::int32_t;
+    static constexpr bool kOptional = false;
+    static bool Convert(PyObject* object, Value& value) { return AsLong32(object, value) && value >= 0; }
+};
+
+// A 64-bit value (sector numbers, offsets, sizes).
+struct Int64 {
+    using Value = std::int64_t;
+    static constexpr bool kOptional = false;
+    static bool Convert(PyObject* object, Value& value) { return AsLongLong(object, value); }
+};
+
+// A volume or item handle, passed on unchanged.
+struct Handle {
+    using Value = host::Handle;
+    static constexpr bool kOptional = false;
+    static bool Convert(PyObject* object, Value& value);
+};
+
+// A volume or item handle; a negative one ends the call.
+struct GuardedHandle {
+    using Value = host::Handle;
+    static constexpr bool kOptional = false;
+    static bool Convert(PyObject* object, Value& value);
+};
+
+// Text for the host: a str as NUL-terminated UTF-16 (up to its first NUL
+// character). Anything else ends the call with a TypeError.
+struct Text {
+    using Value = VellCPString;
+    static constexpr bool kOptional = false;
+    static bool Convert(PyObject* object, Value& value);
+};
+
+// An optional trailing 32-bit value: 0 when absent, otherwise converted
+// whatever its type (a str fails the call).
+struct OptionalInt32 {
+    using Value = std::int32_t;
+    static constexpr bool kOptional = true;
+    static bool Convert(PyObject* object, Value& value) {
+        value = 0;
+        return object == nullptr || AsLong32(object, value);
+    }
+};
+
+// An optional trailing 32-bit value that only an int sets: absent or of any
+// other type it is 0, without an exception.
+struct OptionalIntOnly32 {
+    using Value = std::int32_t;
+    static constexpr bool kOptional = true;
+    static bool Convert(PyObject* object, Value& value) {
+        value = 0;
+        return object == nullptr || !PyLong_Check(object) || AsLong32(object, value);
+    }
+};
+
+// ---- Unpacking -----------------------------------------------------------
+
+// PyArg_UnpackTuple into `slots`, every slot null beforehand; an optional
+// trailing argument that the script leaves out stays null. On a wrong count
+// the TypeError names `name`.
+template <std::size_t Least, std::size_t Most>
+bool Unpack(PyObject* args, const char* name, std::array<PyObject*, Most>& slots) {
+    slots.fill(nullptr);
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return PyArg_UnpackTuple(args, name, Least, Most, &slots[I]...) != 0;
+    }
+    (std::make_index_sequence<Most>{});
+}
+
+// Unpacks the argument tuple under `name`, converts each argument by its
+// kind from left to right and, when all succeed, returns body(values...).
+template <typename... Kinds, typename Body>
+PyObject* Call(PyObject* args, const char* name, Body&& body) {
+    constexpr std::size_t most = sizeof...(Kinds);
+    constexpr std::size_t least = ((Kinds::kOptional ? 0 : 1) + ... + 0);
+    std::array<PyObject*, most> slots;
+    if (!Unpack<least, most>(args, name, slots)) return nullptr;
+    std::tuple<typename Kinds::Value...> values;
+    const bool converted = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return (Kinds::Convert(slots[I], std::get<I>(values)) && ...);
+    }
+    (std::index_sequence_for<Kinds...>{});
+    if (!converted) return nullptr;
+    return std::apply(std::forward<Body>(body), values);
+}
+
+// The one volume handle of a function that parses the format "n".
+bool ParseVolumeHandle(PyObject* args, host::Handle& volume);
+
+// ---- Result conversions --------------------------------------------------
+
+inline PyObject* FromSigned32(std::int32_t value) { return PyLong_FromLong(value); }
+inline PyObject* FromSigned64(std::int64_t value) { return PyLong_FromLongLong(value); }
+inline PyObject* FromUnsigned32(std::uint32_t value) { return PyLong_FromUnsignedLong(value); }
+inline PyObject* FromUnsigned64(std::uint64_t value) { return PyLong_FromUnsignedLongLong(value); }
+// A 32-bit success value: non-zero is True.
+inline PyObject* FromTruth(std::int32_t value) { return PyBool_FromLong(value); }
+// The int 0 of a host function without a result.
+inline PyObject* NoResult() { return PyLong_FromLong(0); }
+inline PyObject* NewNone() { Py_RETURN_NONE; }
+
+// A str of `units` UTF-16 units; surrogate pairs become one character, as
+// PyUnicode_FromWideChar makes them on Windows.
+PyObject* FromUtf16(const char16_t* text, std::size_t units);
+// The text that the host wrote into a buffer of `capacity` units, up to its
+// first NUL unit and never beyond the buffer.
+PyObject* FromBufferText(const char16_t* buffer, std::size_t capacity);
+template <std::size_t Capacity>
+PyObject* FromBufferText(const std::array<char16_t, Capacity>& buffer) {
+    return FromBufferText(buffer.data(), Capacity);
+}
+// Host-owned NUL-terminated text, copied at once; null gives the empty str.
+PyObject* FromHostText(const char16_t* text);
+
+// A text buffer on the stack for the host to write into: first unit zero.
+// Only the first unit is cleared; the text is never read past its NUL.
+template <std::size_t Capacity>
+struct TextBuffer : std::array<char16_t, Capacity> {
+    TextBuffer() { this->front() = u'\0'; }
+};
+
+}  // namespace xwf

@@ -1,0 +1,69 @@
+// The 46 functions of the module xwf, as the method table calls them: each
+// takes the module (not looked at) and the tuple of positional arguments and
+// returns a new reference, or null with an exception pending (or, for a
+// refused negative ID or handle, with none, which the interpreter reports as
+// SystemError). They are named as CPython names module functions, so that
+// none collides with a Windows name.
+#pragma once
+
+#include <Python.h>
+
+#define XWF_DECLARE(name) PyObject* xwf_##name(PyObject* module, PyObject* args)
+
+// Volume and sectors.
+XWF_DECLARE(GetVolumeName);
+XWF_DECLARE(GetVolumeFileSystem);
+XWF_DECLARE(GetVolumeBytesPerSector);
+XWF_DECLARE(GetVolumeSectorsPerCluster);
+XWF_DECLARE(GetVolumeClusterCount);
+XWF_DECLARE(GetVolumeFirstClusterSectorNo);
+XWF_DECLARE(GetSectorContentsString);
+XWF_DECLARE(GetItemIDForSector);
+XWF_DECLARE(Read);
+
+// Item inspection.
+XWF_DECLARE(GetItemCount);
+XWF_DECLARE(GetItemSize);
+XWF_DECLARE(GetFileSystemInfoOffset);
+XWF_DECLARE(GetItemFirstDataSector);
+XWF_DECLARE(GetItemName);
+XWF_DECLARE(GetItemInformation);
+XWF_DECLARE(GetItemParent);
+XWF_DECLARE(GetPhysicalSize);
+XWF_DECLARE(GetLogicalSize);
+XWF_DECLARE(GetDataLength);
+XWF_DECLARE(GetFileAttributes);
+XWF_DECLARE(GetFilePath);
+XWF_DECLARE(GetPureName);
+XWF_DECLARE(GetParentVolume);
+XWF_DECLARE(GetWindow);
+XWF_DECLARE(GetBlockStart);
+XWF_DECLARE(GetBlockEnd);
+
+// Item annotations.
+XWF_DECLARE(GetReportTableAssocs);
+XWF_DECLARE(AddToReportTable);
+XWF_DECLARE(GetComment);
+XWF_DECLARE(AddComment);
+XWF_DECLARE(GetExtractedMetadata);
+XWF_DECLARE(GetHashSetAssocs);
+XWF_DECLARE(GetHashValue);
+
+// Item creation and modification.
+XWF_DECLARE(CreateItem);
+XWF_DECLARE(SetItemSize);
+XWF_DECLARE(SetItemParent);
+XWF_DECLARE(SetItemOfs);
+
+// Messages, progress and user interface.
+XWF_DECLARE(OutputMessage);
+XWF_DECLARE(ShowProgress);
+XWF_DECLARE(SetProgressPercentage);
+XWF_DECLARE(SetProgressDescription);
+XWF_DECLARE(HideProgress);
+XWF_DECLARE(ProcessMessages);
+XWF_DECLARE(GetOpenFileName);
+XWF_DECLARE(GetSaveFileName);
+XWF_DECLARE(AllocConsole);
+
+#undef XWF_DECLARE

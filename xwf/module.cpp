@@ -1,0 +1,130 @@
+// The module definition and its method table: 46 functions, each taking
+// positional arguments only, with the doc strings that help() shows.
+#include "xwf/module.h"
+
+#include <exception>
+#include <new>
+
+#include "text/vell_exception.h"
+#include "xwf/functions.h"
+
+namespace {
+
+// No C++ exception may unwind into the interpreter. The text library throws
+// only when memory runs out.
+template <PyCFunction function>
+PyObject* Guarded(PyObject* module, PyObject* args) noexcept {
+    try {
+        return function(module, args);
+    } catch (const VellException&) {
+        return PyErr_NoMemory();
+    } catch (const std::bad_alloc&) {
+        return PyErr_NoMemory();
+    } catch (const std::exception& exception) {
+        PyErr_SetString(PyExc_SystemError, exception.what());
+    } catch (...) {
+        PyErr_SetString(PyExc_SystemError, "unknown C++ exception");
+    }
+    return nullptr;
+}
+
+#define XWF_METHOD(name, doc) \
+    { #name, &Guarded < &xwf_##name>, METH_VARARGS, doc }
+
+PyMethodDef methods[] = {
+    XWF_METHOD(OutputMessage, "OutputMessage(msg, flags): Print msg to message window"),
+    XWF_METHOD(GetVolumeName, "GetVolumeName(hVolume, nameType): Returns name of volume as a string"),
+    XWF_METHOD(GetVolumeFileSystem, "GetVolumeFileSystem(hVolume): Returns file system used by volume"),
+    XWF_METHOD(GetVolumeBytesPerSector, "GetVolumeBytesPerSector(hVolume): Returns bytes per sector used by volume"),
+    XWF_METHOD(GetVolumeSectorsPerCluster,
+               "GetVolumeSectorsPerCluster(hVolume): Returns sectors per cluster used by volume"),
+    XWF_METHOD(GetVolumeClusterCount, "GetVolumeClusterCount(hVolume): Return numbers of cluster used by volume"),
+    XWF_METHOD(GetVolumeFirstClusterSectorNo,
+               "GetVolumeFirstClusterSectorNo(hVolume): Returns sector number of the first cluster used by volume"),
+    XWF_METHOD(GetSectorContentsString,
+               "GetSectorContentsString(hVolume, sector): Returns description for sector contents"),
+    XWF_METHOD(GetItemIDForSector,
+               "GetItemIDForSector(hVolume, sector): Returns itemID for file that sector belongs to"),
+    XWF_METHOD(Read, "Read(hVolume, sector, byteCount): Returns bytearray read from offset in volume"),
+    XWF_METHOD(GetItemCount,
+               "GetItemCount(hVolume): Returns the number of items in the current volume snapshot of the given volume"),
+    XWF_METHOD(GetItemSize, "GetItemSize(itemID): Returns the size of the given item"),
+    XWF_METHOD(GetFileSystemInfoOffset,
+               "GetFileSystemInfoOffset(itemID): Returns the offset to the file system data of the given item in its "
+               "volume"),
+    XWF_METHOD(GetItemFirstDataSector, "GetItemFirstDataSector(itemID): Returns the sector where file data starts"),
+    XWF_METHOD(GetItemName, "GetItemName(itemID): Returns a string containing the file name"),
+    XWF_METHOD(GetItemInformation,
+               "GetItemInformation(itemID, infoType): Returns a tuple - the requested data, and whether the "
+               "information was retrieved successfully"),
+    XWF_METHOD(GetItemParent, "GetItemParent(itemID): Returns the ID of the item's parent"),
+    XWF_METHOD(GetReportTableAssocs,
+               "GetReportTableAssocs(itemID): Returns the report table association strings for itemID as a "
+               "comma-separated list"),
+    XWF_METHOD(AddToReportTable,
+               "AddToReportTable(itemID, ReportTableName, flags): Add a report table association for itemID.The flags "
+               "are optional, please see the X-Tension API webpage for a list of flags."),
+    XWF_METHOD(GetComment, "GetComment(itemID): Returns the comment for itemID"),
+    XWF_METHOD(AddComment,
+               "AddComment(itemID, comment, howToAdd): Adds or appends a comment for a file.Please see the X-Tension "
+               "API webpage for a list of values for howToAdd (default: replace)"),
+    XWF_METHOD(ShowProgress,
+               "ShowProgress(comment, flags): Show a progress window, flags are optional (see API webpage for a list)"),
+    XWF_METHOD(SetProgressPercentage, "SetProgressPercentage(percent): Set the progress in percent"),
+    XWF_METHOD(SetProgressDescription, "SetProgressDescription(percent): Set descriptive text for the progress window"),
+    XWF_METHOD(HideProgress, "HideProgress(): Hide progress window"),
+    XWF_METHOD(CreateItem,
+               "CreateItem(FileName, flags): Creates a new item (file or directory) in the volume snapshot"),
+    XWF_METHOD(SetItemSize, "SetItemSize(nItemID, size): Sets the size of the item in bytes. -1 means unknown size. "),
+    XWF_METHOD(SetItemParent, "SetItemParent(nItemID, nParentID): Sets the parent of the specified child item"),
+    XWF_METHOD(SetItemOfs, "SetItemOfs(nItemID, offset, startSector): Sets the offset and sector number for an item."),
+    XWF_METHOD(ProcessMessages,
+               "ProcessMessages(): Process internal application messages, to keep the application responsive to user "
+               "input"),
+    XWF_METHOD(GetOpenFileName,
+               "GetOpenFileName(): Displays a file open dialog and returns the name of the selected file"),
+    XWF_METHOD(GetSaveFileName,
+               "GetSaveFileName(): Displays a file save dialog and returns the name of the selected file"),
+    XWF_METHOD(AllocConsole, "AllocConsole(): Open a console window for printing messages"),
+    XWF_METHOD(GetExtractedMetadata,
+               "GetExtractedMetadata(itemID): Returns a string containing the extracted metadata"),
+    XWF_METHOD(GetPhysicalSize, "GetPhysicalSize(hVolumeOrHItem): Returns the physical size of an item"),
+    XWF_METHOD(GetLogicalSize, "GetLogicalSize(hVolumeOrHItem): Returns the logical size of an item"),
+    XWF_METHOD(GetDataLength, "GetDataLength(hVolumeOrHItem): Returns the valid data length of a file"),
+    XWF_METHOD(GetFileAttributes, "GetFileAttributes(hItem): Returns the valid data length of a file"),
+    XWF_METHOD(GetFilePath, "GetFilePath(hVolumeOrHItem): Returns the file path, if available, or just the filename"),
+    XWF_METHOD(GetPureName, "GetPureName(hVolumeOrHItem): Returns the pure name"),
+    XWF_METHOD(GetParentVolume, "GetParentVolume(hVolumeOrHItem): Returns a handle to the parent volume"),
+    XWF_METHOD(GetWindow,
+               "GetWindow(hVolumeOrHItem): the 1-based number of the data window that shows the specified volume or "
+               "file, can be 0 in unusual cases to indicate an error"),
+    XWF_METHOD(GetBlockStart,
+               "GetBlockStart(hVolumeOrHItem): Retrieves the start of the currently selected block in the window that "
+               "represents the specified volume (0 if undefined)"),
+    XWF_METHOD(GetBlockEnd,
+               "GetBlockEnd(hVolumeOrHItem): Retrieves the end of the currently selected block in the window that "
+               "represents the specified volume (0 if undefined)"),
+    XWF_METHOD(GetHashSetAssocs,
+               "GetHashSetAssocs(itemID): returns a comma-separated string containing all has set associations for a "
+               "file"),
+    XWF_METHOD(GetHashValue, "GetHashValue(itemID, hashType): retrieves the hash of an item, encoded as a string"),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+#undef XWF_METHOD
+
+PyModuleDef moduleDefinition = {
+    PyModuleDef_HEAD_INIT,
+    "xwf",
+    "Module to integrate Python with X-Ways Forensics",
+    -1,  // no per-module state
+    methods,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+extern "C" PyObject* PyInit_xwf(void) { return PyModule_Create2(&moduleDefinition, 1013); }
