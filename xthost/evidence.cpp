@@ -41,6 +41,31 @@ std::string Truncated(const std::string& path, const std::string& what, std::int
            std::to_string(held);
 }
 
+// The end (in bytes) of the farthest partition that an MBR partition table in
+// the first sector lists, or 0 when there is none. TSK refuses a table whose
+// partitions run past the image without saying why; this tells a truncated
+// disk image from one that holds no table.
+std::int64_t MbrPartitionsEnd(TSK_IMG_INFO* image) {
+    std::uint8_t sector[512];
+    if (tsk_img_read(image, 0, reinterpret_cast<char*>(sector), sizeof sector) != sizeof sector) {
+        tsk_error_reset();
+        return 0;
+    }
+    if (sector[510] != 0x55 || sector[511] != 0xAA) return 0;
+    auto le32 = [&sector](int at) {
+        return static_cast<std::int64_t>(sector[at]) | (static_cast<std::int64_t>(sector[at + 1]) << 8) |
+               (static_cast<std::int64_t>(sector[at + 2]) << 16) | (static_cast<std::int64_t>(sector[at + 3]) << 24);
+    };
+    std::int64_t end = 0;
+    for (int entry = 0; entry < 4; ++entry) {
+        int at = 446 + 16 * entry;
+        if (sector[at] != 0x00 && sector[at] != 0x80) return 0;  // not a partition table
+        if (sector[at + 4] == 0) continue;
+        end = std::max(end, (le32(at + 8) + le32(at + 12)) * 512);
+    }
+    return end;
+}
+
 }  // namespace
 
 std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error) {
@@ -85,7 +110,9 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         TSK_VS_INFO* table = tsk_vs_open(image, 0, TSK_VS_TYPE_DETECT);
         if (table == nullptr) {
             tsk_error_reset();
-            error = path + ": no file system or partition table recognised";
+            std::int64_t end = MbrPartitionsEnd(image);
+            error = end > image->size ? Truncated(path, "its partition table", end, image->size)
+                                      : path + ": no file system or partition table recognised";
             return nullptr;
         }
         int partition = 0;

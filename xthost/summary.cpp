@@ -18,7 +18,7 @@ void SummariseVolume(std::ostringstream& out, const Volume& volume, const Volume
         return;
     }
     out << ", " << result.itemCalls << " passed to the X-Tension";
-    if (result.hits > 0) out << ", " << result.hits << " search hits";
+    if (result.hits > 0) out << ", " << result.hits << (result.hits == 1 ? " search hit" : " search hits");
     out << "\n";
     for (const auto& [id, comment] : volume.Notes().Comments()) {
         out << "  Comment on " << id << " " << PathOf(volume, id) << ": " << ToUtf8(comment) << "\n";

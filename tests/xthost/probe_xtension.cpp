@@ -2,9 +2,10 @@
 // it is called at, and for each item what the host's functions answer. The
 // golden tests compare its messages with the expected ones.
 //
-// XTHOST_PROBE_PREPARE sets XT_Prepare's result (default 0x31: every item,
-// directories and empty files included); XTHOST_PROBE_ABORT_AT makes
-// XT_ProcessItemEx return -1 for that item ID.
+// XTHOST_PROBE_INIT and XTHOST_PROBE_PREPARE set XT_Init's result (default
+// 1) and XT_Prepare's (default 0x31: every item, directories and empty files
+// included); XTHOST_PROBE_ABORT_AT makes XT_ProcessItemEx return -1 for that
+// item ID.
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -55,7 +56,8 @@ EXPORT int32_t XT_Init(uint32_t version, uint32_t flags, void* mainWindow, void*
     if (outputMessage == NULL) return -1;
     snprintf(line, sizeof line, "XT_Init version %u flags 0x%x", version >> 16, flags);
     Say(line);
-    return 1;
+    const char* result = getenv("XTHOST_PROBE_INIT");
+    return result != NULL ? (int32_t)strtol(result, NULL, 0) : 1;
 }
 
 EXPORT int32_t XT_Done(void* reserved) {

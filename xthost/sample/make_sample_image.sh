@@ -14,6 +14,7 @@
 #   sample-split.001  the same volume as a split raw image (.001 to .004)
 #   sample-disk.img   a disk with an MBR partition table: partition 1 holds
 #                     sample.img, partition 2 a small FAT12 volume (SECOND)
+#                     with a text file and a UTF-16LE one
 set -eu
 
 out=${1:?usage: make_sample_image.sh OUTPUT_FOLDER}
@@ -29,9 +30,11 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Every time stamp that mtools writes: 2023-01-25 10:00:00.
+# Every time stamp that mtools writes: 2023-01-25 10:00:00 (FAT keeps
+# local times; the sample's are UTC).
 SOURCE_DATE_EPOCH=1674640800
-export SOURCE_DATE_EPOCH
+TZ=UTC
+export SOURCE_DATE_EPOCH TZ
 MTOOLS_SKIP_CHECK=1
 export MTOOLS_SKIP_CHECK
 stamp='2023-01-25 10:00:00'
@@ -76,6 +79,8 @@ head -c 4096 /dev/zero | tr '\000' 'a' > "$files/a.bin"
 head -c 4096 /dev/zero | tr '\000' 'b' > "$files/b.bin"
 head -c 10000 /dev/zero | tr '\000' 'c' > "$files/big.bin"
 printf 'Second partition of the sample disk.\n' > "$files/second.txt"
+# UTF-16LE text with its byte-order mark: "Meet at midnight, bring hunter2."
+printf '\377\376M\000e\000e\000t\000 \000a\000t\000 \000m\000i\000d\000n\000i\000g\000h\000t\000,\000 \000b\000r\000i\000n\000g\000 \000h\000u\000n\000t\000e\000r\0002\000.\000' > "$files/chat.txt"
 touch -d "$stamp" "$files"/*
 
 # --- the FAT16 volume ---------------------------------------------------
@@ -107,7 +112,7 @@ split -b 4194304 -d -a 3 --numeric-suffixes=1 "$img" "$out/sample-split."
 # --- a partitioned disk -------------------------------------------------
 second="$work/second.img"
 mkfs.fat -C -F 12 -n SECOND -i 5345434F --invariant "$second" 2048 >/dev/null
-mcopy -m -i "$second" "$files/second.txt" ::/second.txt
+mcopy -m -i "$second" "$files/second.txt" "$files/chat.txt" ::/
 disk="$out/sample-disk.img"
 rm -f "$disk"
 truncate -s $(((2048 + 32768 + 4096) * 512)) "$disk"

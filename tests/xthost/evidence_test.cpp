@@ -1,0 +1,114 @@
+// Opening evidence: the image formats and layouts the host reads, and the
+// one-line reasons for files it cannot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/xthost/sample_evidence.h"
+#include "xthost/text.h"
+
+namespace xthost_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FormCase {
+    std::vector<std::string> files;
+    std::size_t volumes;
+    const char* firstVolumeName;
+};
+
+TEST(EvidenceForms, EveryFormOfTheSampleGivesTheSameVolume) {
+    const FormCase cases[] = {
+        {{"sample.img"}, 1, "sample.img (FAT16, SAMPLE)"},
+        {{"sample.E01"}, 1, "sample.E01 (FAT16, SAMPLE)"},
+        {{"sample-split.001"}, 1, "sample-split.001 (FAT16, SAMPLE)"},  // the other segments are found
+        {{"sample-split.001", "sample-split.002", "sample-split.003", "sample-split.004"}, 1,
+         "sample-split.001 (FAT16, SAMPLE)"},
+        {{"sample-disk.img"}, 2, "Partition 1 (FAT16, SAMPLE)"},
+    };
+    for (const FormCase& form : cases) {
+        SCOPED_TRACE(form.files.front());
+        std::vector<std::string> paths;
+        for (const std::string& file : form.files) paths.push_back(SamplePath(file));
+        std::string error;
+        auto evidence = xthost::Evidence::Open(paths, error);
+        ASSERT_TRUE(evidence) << error;
+        ASSERT_EQ(evidence->Volumes().size(), form.volumes);
+        const xthost::Volume& volume = *evidence->Volumes().front();
+        EXPECT_EQ(xthost::ToUtf8(volume.Name(1)), form.firstVolumeName);
+        EXPECT_EQ(volume.Length(), 16 * 1024 * 1024);
+        EXPECT_EQ(volume.Snapshot().Count(), 22);
+    }
+}
+
+// Bad evidence files, made in a folder of the test's own.
+class BadEvidence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("xthost-bad-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Make(const std::string& name, const std::string& bytes) {
+        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+        return (folder_ / name).string();
+    }
+    // The first `count` bytes of a sample file.
+    std::string Cut(const std::string& sample, std::size_t count, const std::string& name) {
+        std::ifstream in(SamplePath(sample), std::ios::binary);
+        std::string bytes(count, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(count));
+        return Make(name, bytes);
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(BadEvidence, EachGivesOneClearLineAndNoEvidence) {
+    struct Case {
+        std::string path;
+        std::string reason;  // what the line says after the path
+    };
+    std::string garbage;
+    for (int i = 0; i < 100000; ++i) garbage += "garbage ";
+    const Case cases[] = {
+        {(folder_ / "missing.img").string(), ": No such file or directory"},
+        {folder_.string(), ": it is a directory"},
+        {Make("empty.img", ""), " is empty"},
+        {Make("garbage.bin", garbage), ": no file system or partition table recognised"},
+        {Cut("sample.img", 300, "tiny.img"), ": no file system or partition table recognised"},
+        {Cut("sample.img", 1 << 20, "truncated.img"),
+         " is truncated: its file system needs 16777216 bytes, the image holds 1048576"},
+        {Cut("sample-disk.img", 10000000, "truncated-disk.img"),
+         " is truncated: its partition table needs 19922944 bytes, the image holds 10000000"},
+        {Cut("sample.E01", 20000, "truncated.E01"), ": no file system or partition table recognised"},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.path);
+        std::string error;
+        EXPECT_FALSE(xthost::Evidence::Open({bad.path}, error));
+        EXPECT_NE(error.find(bad.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    std::string error;
+    EXPECT_FALSE(xthost::Evidence::Open({}, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(BadEvidence, SplitImageWithMissingSegmentsIsTruncated) {
+    fs::copy_file(SamplePath("sample-split.001"), folder_ / "part.001");
+    fs::copy_file(SamplePath("sample-split.002"), folder_ / "part.002");
+    std::string error;
+    EXPECT_FALSE(xthost::Evidence::Open({(folder_ / "part.001").string()}, error));
+    EXPECT_NE(error.find("is truncated: its file system needs 16777216 bytes, the image holds 8388608"),
+              std::string::npos)
+        << error;
+}
+
+}  // namespace
+}  // namespace xthost_test

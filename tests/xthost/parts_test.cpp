@@ -1,0 +1,163 @@
+// The host's parts on their own: the term search, the message window, the
+// command line and the Python.cfg it writes for a run folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "xthost/message_window.h"
+#include "xthost/options.h"
+#include "xthost/run_folder.h"
+#include "xthost/search.h"
+
+namespace xthost_test {
+namespace {
+
+struct Found {
+    std::size_t pattern;
+    std::int64_t offset;
+    std::string bytes;
+    bool operator==(const Found&) const = default;
+};
+
+// Feeds `data` to the searcher in chunks of `chunk` bytes.
+std::vector<Found> Search(const xthost::Searcher& searcher, const std::string& data, std::uint32_t chunk) {
+    std::vector<Found> found;
+    searcher.Scan(
+        [&](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) -> std::int64_t {
+            std::size_t count = std::min<std::size_t>({size, chunk, data.size() - static_cast<std::size_t>(offset)});
+            std::copy_n(data.data() + offset, count, buffer);
+            return static_cast<std::int64_t>(count);
+        },
+        [&](const xthost::SearchHit& hit) {
+            std::size_t length = searcher.Patterns()[hit.pattern].bytes.size();
+            found.push_back({hit.pattern, hit.offset, std::string(reinterpret_cast<const char*>(hit.bytes), length)});
+            return true;
+        });
+    return found;
+}
+
+TEST(Searcher, FindsTermsAsBytesAndUtf16AcrossChunkEdges) {
+    xthost::Searcher searcher({"key"}, false);
+    ASSERT_EQ(searcher.Patterns().size(), 2u);
+    EXPECT_EQ(searcher.Patterns()[0].codePage, 1252);
+    EXPECT_EQ(searcher.Patterns()[1].codePage, 1200);
+    std::string wide("k\0e\0y\0", 6);
+    std::string data = "xxkeyxx" + wide + "KEYkey";
+    std::vector<Found> expected = {{0, 2, "key"}, {1, 7, wide}, {0, 16, "key"}};
+    for (std::uint32_t chunk : {1u, 2u, 3u, 5u, 1000u}) {
+        EXPECT_EQ(Search(searcher, data, chunk), expected) << "chunks of " << chunk;
+    }
+}
+
+TEST(Searcher, IgnoresCaseOnlyWhenAskedAndNeverOverlapsHitsOfOneTerm) {
+    xthost::Searcher folded({"Aa"}, true);
+    EXPECT_EQ(Search(folded, "aAAAa", 2), (std::vector<Found>{{0, 0, "aA"}, {0, 2, "AA"}}));
+    xthost::Searcher exact({"Aa"}, false);
+    EXPECT_EQ(Search(exact, "aAAAa", 2), (std::vector<Found>{{0, 3, "Aa"}}));
+    xthost::Searcher nonAscii({"caf\xC3\xA9"}, false);
+    EXPECT_EQ(nonAscii.Patterns()[0].codePage, 65001);
+    EXPECT_EQ(nonAscii.Patterns()[1].bytes.size(), 8u);
+}
+
+TEST(Searcher, StopsWhenTheSinkSaysSo) {
+    xthost::Searcher searcher({"a"}, false);
+    int calls = 0;
+    bool completed = searcher.Scan(
+        [](std::int64_t offset, std::uint8_t* buffer, std::uint32_t) -> std::int64_t {
+            if (offset > 0) return 0;
+            std::fill_n(buffer, 10, 'a');
+            return 10;
+        },
+        [&](const xthost::SearchHit&) { return ++calls < 3; });
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(calls, 3);
+}
+
+// Captures what the message window writes, through a pipe.
+std::string MessagesOf(void (*write)(xthost::MessageWindow&)) {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    std::FILE* stream = fdopen(ends[1], "w");
+    {
+        xthost::MessageWindow window(stream);
+        write(window);
+    }
+    std::fclose(stream);
+    std::string text;
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(ends[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    close(ends[0]);
+    return text;
+}
+
+TEST(MessageWindow, OneLinePerMessageUnlessAppended) {
+    EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) {
+                  window.Output(u"first", 0);
+                  window.Output(u" continued", 0x01);
+                  window.Output(u"ends in a line feed\n", 0);
+                  window.Output(u"\n", 0);
+                  window.Output(u"two\nlines", 0x02);
+                  window.Output(u"caf\u00e9", 0);
+              }),
+              "first continued\nends in a line feed\n\ntwo\nlines\ncaf\xC3\xA9\n");
+    EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) {
+                  window.Output(u"open", 0);
+                  window.WriteLines("summary\n");
+              }),
+              "open\nsummary\n");
+}
+
+TEST(Options, OperationFollowsTheSearchTerms) {
+    xthost::Options options;
+    std::string error;
+    ASSERT_TRUE(xthost::ParseOptions({"img", "--search", "a", "--search", "b"}, options, error)) << error;
+    EXPECT_EQ(xthost::EffectiveOperation(options), 2u);
+    EXPECT_EQ(options.searchTerms.size(), 2u);
+
+    xthost::Options refine;
+    ASSERT_TRUE(xthost::ParseOptions({"img", "--hash1", "sha256", "--block", "0:512"}, refine, error)) << error;
+    EXPECT_EQ(xthost::EffectiveOperation(refine), 1u);
+    EXPECT_EQ(refine.primaryHash, 9);
+    ASSERT_TRUE(refine.block);
+    EXPECT_EQ(refine.block->second, 512);
+
+    xthost::Options about;
+    ASSERT_TRUE(xthost::ParseOptions({"--about", "--select", "a.py", "b.py", "-x", "q.so"}, about, error)) << error;
+    EXPECT_EQ(about.selection, (std::vector<std::string>{"a.py", "b.py"}));
+    EXPECT_EQ(about.xtension, "q.so");
+}
+
+TEST(Options, CommandLinesThatCannotRunAreRefused) {
+    const std::vector<std::vector<std::string>> refused = {
+        {},
+        {"img", "--op", "refine", "--search", "a"},
+        {"img", "--op", "sideways"},
+        {"img", "--hash1", "crc64"},
+        {"img", "--block", "9:1"},
+        {"img", "--process-item", "sometimes"},
+        {"--about", "img"},
+        {"img", "--script"},
+        {"img", "--frobnicate"},
+    };
+    for (const auto& arguments : refused) {
+        xthost::Options options;
+        std::string error;
+        EXPECT_FALSE(xthost::ParseOptions(arguments, options, error)) << testing::PrintToString(arguments);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(PythonCfg, HoldsUtf16PathsEachEndedByANulAndClosedByAnEmptyEntry) {
+    std::vector<std::uint8_t> bytes = xthost::PythonCfgBytes({"/s/a.py", "/s/\xC3\xA9.py"});
+    std::vector<std::uint8_t> expected = {'/', 0, 's', 0, '/', 0, 'a', 0, '.', 0, 'p', 0, 'y', 0, 0, 0,
+                                          '/', 0, 's', 0, '/', 0, 0xE9, 0, '.', 0, 'p', 0, 'y', 0, 0, 0, 0, 0};
+    EXPECT_EQ(bytes, expected);
+}
+
+}  // namespace
+}  // namespace xthost_test
