@@ -31,11 +31,12 @@ void StartInterpreter() {
     Py_Initialize();
     PyRef globals(PyDict_New());
     PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
-    PyRef defined(PyRun_String("import xwf\n"
-                               "def loop(function, n):\n"
-                               "    for i in range(n):\n"
-                               "        function(i)\n",
-                               Py_file_input, globals.get(), globals.get()));
+    PyRef defined(
+        PyRun_String("import xwf\n"
+                     "def loop(function, n):\n"
+                     "    for i in range(n):\n"
+                     "        function(i)\n",
+                     Py_file_input, globals.get(), globals.get()));
     if (!defined) PyErr_Print();
     Loop() = PyRef::Borrow(PyDict_GetItemString(globals.get(), "loop"));
 }

@@ -2,6 +2,8 @@
 // 64-bit ranges, the negative guard, and text arguments.
 #include <gtest/gtest.h>
 
+#include "extension/current_script.h"
+#include "platform/stand_in_host.h"
 #include "tests/xwf/script.h"
 
 namespace xwftest {
@@ -118,6 +120,32 @@ TEST(XwfConventions, TextReachesTheHostAsUtf16UpToItsFirstNul) {
         const Outcome outcome = Evaluate(testCase.expression);
         EXPECT_FALSE(outcome.failed) << outcome.text;
         EXPECT_EQ(ReceivedTexts(), std::vector<std::u16string>{testCase.received});
+    }
+}
+
+TEST(XwfConventions, RunningOutOfMemoryIsAMemoryErrorAndNoHostCall) {
+    // Texts longer than their inline storage need the process heap, which
+    // fails from now on; Python's own memory is untouched.
+    struct Case {
+        const char16_t* scriptName;
+        std::string expression;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "xwf.CreateItem('a long item name that needs heap storage')"},
+        {nullptr, "xwf.AddComment(1, 'a long comment that does not fit inline', 1)"},
+        // The message fits inline; the line with the script's name does not.
+        {u"a_script_with_a_long_name.py", "xwf.OutputMessage('short', 0)"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.expression);
+        testhost::Reset();
+        extension::SetCurrentScriptName(testCase.scriptName);
+        StandIn_FailHeapAllocationsAfter(0);
+        const Outcome outcome = Evaluate(testCase.expression);
+        StandIn_FailHeapAllocationsAfter(-1);
+        extension::SetCurrentScriptName(nullptr);
+        EXPECT_EQ(outcome.text, "MemoryError");
+        EXPECT_TRUE(testhost::Calls().empty());
     }
 }
 
