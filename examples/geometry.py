@@ -10,6 +10,10 @@ import xwf
 FILE_SYSTEMS = {1: "FAT12", 2: "FAT16", 3: "FAT32", 4: "exFAT", 5: "NTFS", 6: "Ext2", 7: "Ext3", 8: "Ext4"}
 
 
+def XT_About(window, reserved):
+    xwf.OutputMessage(" ".join(__doc__.split("\n\n")[0].split()), 0)
+
+
 def XT_Init(version, flags, window, license):
     pass
 

@@ -18,6 +18,10 @@ def item_path(item):
     return "/" + "/".join(reversed(names))
 
 
+def XT_About(window, reserved):
+    xwf.OutputMessage(" ".join(__doc__.split("\n\n")[0].split()), 0)
+
+
 def XT_Init(version, flags, window, license):
     pass
 

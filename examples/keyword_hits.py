@@ -10,6 +10,10 @@ hits = 0
 volume_handle = 0
 
 
+def XT_About(window, reserved):
+    xwf.OutputMessage(" ".join(__doc__.split("\n\n")[0].split()), 0)
+
+
 def XT_Init(version, flags, window, license):
     pass
 

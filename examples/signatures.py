@@ -33,6 +33,10 @@ def type_by_name(name):
     return None
 
 
+def XT_About(window, reserved):
+    xwf.OutputMessage(" ".join(__doc__.split("\n\n")[0].split()), 0)
+
+
 def XT_Init(version, flags, window, license):
     pass
 

@@ -11,6 +11,10 @@ LIMIT = 1 << 20  # bytes read of each file
 tagged = []
 
 
+def XT_About(window, reserved):
+    xwf.OutputMessage(" ".join(__doc__.split("\n\n")[0].split()), 0)
+
+
 def XT_Init(version, flags, window, license):
     pass
 

@@ -40,8 +40,12 @@ void Host::SetWindows(std::unique_ptr<MessageWindow> messages, std::unique_ptr<P
     if (!messages_ || !progress_) return;
     // A bar on the terminal is lifted while a message is written.
     ProgressWindow* bar = progress_.get();
+    MessageWindow* window = messages_.get();
     messages_->beforeWrite = [bar] { bar->Lift(); };
     messages_->afterWrite = [bar] { bar->Restore(); };
+    bar->beforeDraw = [window] {
+        if (window->OnTerminal()) window->EndLine();
+    };
 }
 
 const ItemDigests* Host::DigestsOf(Volume& volume, std::int32_t id) {

@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         std::puts("xthost 1.0 (plays X-Ways Forensics 21.4 toward X-Tensions)");
         return kSuccess;
     }
-    if (!options.scripts.empty()) return RunInRunFolder(arguments, options);
+    if (!options.scripts.empty() || !options.runFolder.empty()) return RunInRunFolder(arguments, options);
 
     XTension xtension(options.xtension.empty() ? DefaultXTension() : options.xtension);
     if (!xtension.Loaded()) return Fail(kXTensionFailed, xtension.Error());

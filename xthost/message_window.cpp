@@ -43,6 +43,8 @@ void MessageWindow::EndLine() {
     Write("\n");
 }
 
+bool MessageWindow::OnTerminal() const { return isatty(fileno(out_)) != 0; }
+
 void MessageWindow::WriteLines(std::string_view utf8) {
     EndLine();
     Write(utf8);

@@ -26,6 +26,8 @@ public:
     void Output(std::u16string_view text, std::uint32_t flags);
     // Ends the open line, if any, before other output.
     void EndLine();
+    // Whether the window is a terminal (which a progress bar may share).
+    bool OnTerminal() const;
     // Text of the host's own (summaries), whole lines in UTF-8.
     void WriteLines(std::string_view utf8);
 

@@ -72,6 +72,7 @@ void ProgressWindow::Draw(bool force) {
     auto now = std::chrono::steady_clock::now();
     if (!force && drawn_ && now - lastDraw_ < kRedrawInterval) return;
     lastDraw_ = now;
+    if (beforeDraw) beforeDraw();
     std::uint32_t shown = std::min<std::uint32_t>(percent_, 100);
     std::size_t filled = kBarWidth * shown / 100;
     std::string line = caption_ + " [" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " +

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace xthost {
@@ -21,6 +22,10 @@ public:
     // Lifts the bar off the terminal line, and puts it back.
     void Lift();
     void Restore();
+
+    // Called before the bar is drawn: a message line still open on the same
+    // terminal is ended first, so that the bar does not overwrite it.
+    std::function<void()> beforeDraw;
 
     bool Visible() const { return visible_; }
     std::uint32_t Percentage() const { return percent_; }

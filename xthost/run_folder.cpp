@@ -66,6 +66,8 @@ std::string ArrangeRunFolder(const std::string& folder, const std::vector<std::s
         error = "cannot place xthost in " + folder + ": " + problem.message();
         return {};
     }
+    // Without scripts the folder keeps the Python.cfg it has (XT_About writes one).
+    if (paths.empty()) return executable.string();
     std::vector<std::uint8_t> config = PythonCfgBytes(paths);
     std::ofstream out(fs::path(folder) / kConfigName, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(config.data()), static_cast<std::streamsize>(config.size()));

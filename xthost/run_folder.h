@@ -19,8 +19,9 @@ std::string ExecutableFolder();
 // zero unit, then one more zero unit.
 std::vector<std::uint8_t> PythonCfgBytes(const std::vector<std::string>& paths);
 
-// Puts the executable and Python.cfg (listing `scripts`, as absolute paths)
-// into `folder`, creating it if needed. Returns the executable's path in the
+// Puts the executable and Python.cfg (listing `scripts`, as absolute paths;
+// no scripts: the folder's Python.cfg stays as it is) into `folder`,
+// creating it if needed. Returns the executable's path in the
 // folder, or an empty string with a reason in `error`.
 std::string ArrangeRunFolder(const std::string& folder, const std::vector<std::string>& scripts, std::string& error);
 
