@@ -28,12 +28,23 @@ def _module_file(module):
     file = getattr(module, '__file__', None)
     return file if isinstance(file, str) else None
 
-def forget_modules(folders, names):
+def forget_modules(folders, names, release):
     folders = [os.path.abspath(folder) for folder in folders if folder]
+    dropped = []
     for name, module in list(sys.modules.items()):
         file = _module_file(module)
         if name in names or (file is not None and _inside(file, folders)):
             del sys.modules[name]
+            dropped.append(module)
+    if release:
+        # As the interpreter's end does: the globals go by reference count,
+        # so an open file is flushed by its own wrapper before its raw file
+        # closes (a cyclic collection would close them in any order).
+        for module in dropped:
+            namespace = getattr(module, '__dict__', None)
+            if isinstance(namespace, dict):
+                for key in [key for key in namespace if key != '__builtins__']:
+                    namespace[key] = None
 
 def reset_main(main):
     global _fresh_main
@@ -93,8 +104,9 @@ PyRef Utf16ToPython(const VellCPString& text) {
                                        nullptr));
 }
 
-// The folders and module names of the listed scripts.
-void ForgetListedModules() {
+// Drops the listed scripts' modules and those imported from their folders;
+// release also empties their globals.
+void ForgetListedModules(bool release) {
     PyRef folders(PyList_New(0));
     PyRef names(PyList_New(0));
     if (!folders || !names) {
@@ -112,7 +124,7 @@ void ForgetListedModules() {
         }
         PyErr_Clear();
     });
-    PyRef arguments(PyTuple_Pack(2, folders.get(), names.get()));
+    PyRef arguments(PyTuple_Pack(3, folders.get(), names.get(), release ? Py_True : Py_False));
     CallSession("forget_modules", arguments.get());
 }
 
@@ -128,7 +140,7 @@ void ResetMainNamespace() {
 void BeginScriptRun() {
     if (!Py_IsInitialized()) return;
     ResetMainNamespace();
-    ForgetListedModules();
+    ForgetListedModules(false);
 }
 
 void AddScriptFolder(const VellCPString& folder) {
@@ -144,7 +156,7 @@ void AddScriptFolder(const VellCPString& folder) {
 void EndScriptRun() {
     if (!Py_IsInitialized()) return;
     ResetMainNamespace();
-    ForgetListedModules();
+    ForgetListedModules(true);
     PyRef noArguments(PyTuple_New(0));
     CallSession("take_folders_back", noArguments.get());
     CallSession("collect", noArguments.get());

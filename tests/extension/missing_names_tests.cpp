@@ -20,7 +20,7 @@ TEST(MissingHostFunctions, StartUpFailsBeforeTheInterpreterStarts) {
 #if MISSING_NAMES_WRITE_MESSAGE
         EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{"Failed to obtain function pointers\n"});
 #else
-        EXPECT_TRUE(testhost::MessageTexts().empty());
+        EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{});
 #endif
     }
 }

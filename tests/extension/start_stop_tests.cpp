@@ -22,7 +22,7 @@ TEST_F(StartStop, StartsTheInterpreterAndWritesNothing) {
     EXPECT_EQ(quillon.Start(), 1);
     EXPECT_TRUE(testhost::InterpreterRunning());
     EXPECT_EQ(quillon.Done(nullptr), 0);
-    EXPECT_TRUE(testhost::MessageTexts().empty());
+    EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{});
     // Without scripts nothing but the lookup touches the host.
     EXPECT_TRUE(testhost::Calls().empty());
 }
@@ -44,7 +44,7 @@ TEST_F(StartStop, LaterStartsReuseTheRunningInterpreter) {
             << "start " << start;
         EXPECT_EQ(quillon.Done(nullptr), 0);
     }
-    EXPECT_TRUE(testhost::MessageTexts().empty());
+    EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{});
 }
 
 TEST_F(StartStop, CExtensionModulesSurviveRestarts) {
@@ -74,7 +74,7 @@ TEST_F(StartStop, AnAllocationFailureIsStoppedAtTheExport) {
     testhost::Reset();
     EXPECT_EQ(quillon.Start(), 1);
     EXPECT_EQ(quillon.Done(nullptr), 0);
-    EXPECT_TRUE(testhost::MessageTexts().empty());
+    EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{});
 }
 
 }  // namespace
