@@ -42,15 +42,16 @@ private:
     std::u16string saved_;
 };
 
-// Switches to a script's folder for its import; a failure goes to standard
-// output, not to the host, and the import is tried where we are.
+// Switches to a script's folder for its import and puts the folder on the
+// module search path. A failed change goes to standard output, not to the
+// host, and the import is tried where we are: the search path still finds a
+// folder too long to become the current directory.
 void EnterScriptFolder(const VellCPString& folder) {
-    if (SetCurrentDirectoryW(WinText(folder.Utf16()))) {
-        AddScriptFolder(folder);
-        return;
+    if (!SetCurrentDirectoryW(WinText(folder.Utf16()))) {
+        VellCPString(static_cast<std::uint32_t>(GetLastError())).Print();
+        NewLine.Print();
     }
-    VellCPString(static_cast<std::uint32_t>(GetLastError())).Print();
-    NewLine.Print();
+    AddScriptFolder(folder);
 }
 
 // The error's text: the value itself when it is a str, else the str() of the

@@ -107,6 +107,17 @@ TEST_F(ScriptHost, ImportsRunInTheScriptsFolderAndFindItsSiblings) {
     quillon.Done(nullptr);
 }
 
+TEST_F(ScriptHost, AScriptInAFolderTooLongToEnterIsStillImported) {
+    const std::string folder = std::string(120, 'a') + "/" + std::string(120, 'b') + "/" + std::string(40, 'c');
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(StartWith(folder + "/hits.py", testhost::RecordingScript()), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "The filename or extension is too long.\r\n\n");
+    quillon.Done(nullptr);
+    EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(scripts.Lines(folder + "/calls.log"),
+              (std::vector<std::string>{"('XT_Init', 2140, 1, 0, 0)", "('XT_Done', 0)"}));
+}
+
 TEST_F(ScriptHost, AMultipleSelectionImportsEveryNameFromItsFolder) {
     scripts.Write("a.py", "def XT_Init(*a): pass\ndef XT_Done(r): pass\n");
     scripts.Write("b.py", "import os\nFOLDER = os.getcwd()\ndef XT_Init(*a): pass\n"
