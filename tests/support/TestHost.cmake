@@ -13,13 +13,21 @@ foreach(line ${QUILLON_HOST_FUNCTION_LINES})
   list(APPEND QUILLON_HOST_FUNCTION_NAMES ${name})
 endforeach()
 
+# What every test host shares, compiled once.
+add_library(quillon_test_host_support OBJECT
+  ${QUILLON_TEST_SUPPORT_DIR}/quillon_extension.cpp
+  ${QUILLON_TEST_SUPPORT_DIR}/python_probe.cpp
+  ${QUILLON_TEST_SUPPORT_DIR}/script_folder.cpp)
+list(GET Python3_LIBRARIES 0 quillon_python_library)
+target_compile_definitions(quillon_test_host_support PRIVATE QUILLON_PATH="$<TARGET_FILE:Quillon>"
+                                                             QUILLON_PYTHON_LIBRARY="${quillon_python_library}")
+target_link_libraries(quillon_test_host_support PUBLIC GTest::gtest)
+
 function(quillon_add_test_host target)
   cmake_parse_arguments(ARG "" "" "SOURCES;OMIT;LIBRARIES" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES}
-    ${QUILLON_TEST_SUPPORT_DIR}/recording_host.cpp
-    ${QUILLON_TEST_SUPPORT_DIR}/quillon_extension.cpp
-    ${QUILLON_TEST_SUPPORT_DIR}/python_probe.cpp
-    ${QUILLON_TEST_SUPPORT_DIR}/script_folder.cpp)
+  # The recording host is compiled per host: each leaves out its own names.
+  add_executable(${target} ${ARG_SOURCES} ${QUILLON_TEST_SUPPORT_DIR}/recording_host.cpp
+    $<TARGET_OBJECTS:quillon_test_host_support>)
   set(exported "")
   foreach(name ${QUILLON_HOST_FUNCTION_NAMES})
     if(NOT name IN_LIST ARG_OMIT)
@@ -33,9 +41,6 @@ function(quillon_add_test_host target)
   file(WRITE ${list_file} "{\n${exported}};\n")
   target_link_options(${target} PRIVATE -Wl,--dynamic-list=${list_file})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list_file})
-  list(GET Python3_LIBRARIES 0 python_library)
-  target_compile_definitions(${target} PRIVATE QUILLON_PATH="$<TARGET_FILE:Quillon>"
-                                               QUILLON_PYTHON_LIBRARY="${python_library}")
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main quillon_platform ${ARG_LIBRARIES} dl)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/hosts/${target})
   add_dependencies(${target} Quillon)
