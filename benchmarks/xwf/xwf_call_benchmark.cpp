@@ -67,7 +67,8 @@ void ScriptLoopCallingAbs(benchmark::State& state) { RunLoop(state, "builtins", 
 BENCHMARK(ScriptLoopCallingAbs);
 BENCHMARK(ScriptLoopCallingGetItemSize);
 
-// Prints the usual table, then GetItemSize's time per loop over abs's.
+// Prints the usual table, then GetItemSize's CPU time per loop over abs's
+// (CPU time, so that other work on the machine does not skew it).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -75,9 +76,9 @@ public:
         // With repetitions the median stands for each benchmark.
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
     }
     void Finalize() override {
@@ -85,7 +86,7 @@ public:
         const auto xwf = times_.find("ScriptLoopCallingGetItemSize");
         const auto reference = times_.find("ScriptLoopCallingAbs");
         if (xwf != times_.end() && reference != times_.end() && reference->second > 0)
-            std::printf("Ratio xwf.GetItemSize / abs: %.2f\n", xwf->second / reference->second);
+            std::printf("Ratio xwf.GetItemSize / abs (CPU time): %.2f\n", xwf->second / reference->second);
     }
 
 private:
