@@ -1,0 +1,152 @@
+// Whole runs of xthost over a FAT32 volume of 100,000 files: the host alone
+// with a native X-Tension that does nothing, against Quillon running a
+// Python script whose entry points do nothing. Reports items per second of
+// each, their ratio (measured in the same run), and peak memory per item.
+//
+//   xthost_benchmark [--benchmark_...]     (makes the image on first use)
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFolder = XTHOST_BENCHMARK_FOLDER;
+const fs::path kImage = kFolder / "many-files.img";
+
+struct RunResult {
+    double seconds = 0;
+    long long items = 0;        // items passed to the X-Tension
+    long long peakBytes = 0;    // the run's peak resident memory
+    bool ok = false;
+};
+
+// Runs xthost with the arguments; its standard output goes to a file whose
+// summary gives the number of items passed to the X-Tension.
+RunResult RunHost(const std::vector<std::string>& arguments) {
+    RunResult result;
+    fs::path output = kFolder / "run-output.txt";
+    std::vector<std::string> line = {XTHOST_PATH};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : line) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        std::FILE* out = std::freopen(output.c_str(), "w", stdout);
+        (void)out;
+        execv(line[0].c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // With --script, xthost runs its copy in a run folder as a child of its
+    // own; the child's usage covers the descendants it waited for.
+    result.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
+    std::ifstream in(output);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch match;
+    if (std::regex_search(text, match, std::regex(R"((\d+) passed to the X-Tension)"))) {
+        result.items = std::stoll(match[1]);
+    }
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.items > 0;
+    return result;
+}
+
+void Measure(benchmark::State& state, const std::vector<std::string>& arguments) {
+    RunResult last;
+    double seconds = 0;
+    long long items = 0;
+    for (auto _ : state) {
+        last = RunHost(arguments);
+        if (!last.ok) {
+            state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
+            return;
+        }
+        state.SetIterationTime(last.seconds);
+        seconds += last.seconds;
+        items += last.items;
+    }
+    state.counters["items"] = static_cast<double>(last.items);
+    state.counters["items_per_second"] = items / seconds;
+    state.counters["peak_MiB"] = static_cast<double>(last.peakBytes) / (1 << 20);
+    state.counters["peak_bytes_per_item"] = static_cast<double>(last.peakBytes) / last.items;
+}
+
+void HostAloneWithNativeNoOp(benchmark::State& state) {
+    Measure(state, {"-x", NOOP_XTENSION_PATH, kImage.string()});
+}
+
+void HostWithQuillonNoOpScript(benchmark::State& state) {
+    fs::path script = kFolder / "noop.py";
+    std::ofstream(script) << "def XT_Init(version, flags, window, license):\n    pass\n\n"
+                             "def XT_Prepare(volume, evidence, operation, reserved):\n    pass\n\n"
+                             "def XT_ProcessItemEx(item, handle, reserved):\n    pass\n\n"
+                             "def XT_Finalize(volume, evidence, operation, reserved):\n    pass\n\n"
+                             "def XT_Done(reserved):\n    pass\n";
+    Measure(state, {"--script", script.string(), kImage.string()});
+}
+
+BENCHMARK(HostAloneWithNativeNoOp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HostWithQuillonNoOpScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Prints the usual table, then the ratio of the two rates.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto rate = run.counters.find("items_per_second");
+            if (rate != run.counters.end()) rates_[run.run_name.function_name] = rate->second.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto host = rates_.find("HostAloneWithNativeNoOp");
+        auto quillon = rates_.find("HostWithQuillonNoOpScript");
+        if (host == rates_.end() || quillon == rates_.end() || quillon->second <= 0) return;
+        std::printf("\nitems per second: host alone %.0f, with Quillon and a no-op script %.0f\n", host->second,
+                    quillon->second);
+        std::printf("ratio host alone / with Quillon: %.2f (Quillon's share of the run: %.0f%%)\n",
+                    host->second / quillon->second, 100.0 * (1.0 - quillon->second / host->second));
+    }
+
+private:
+    std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::create_directories(kFolder);
+    if (!fs::exists(kImage)) {
+        std::printf("making %s (100,000 files)...\n", kImage.c_str());
+        std::string command = std::string("sh '") + MAKE_IMAGE_SCRIPT + "' '" + kImage.string() + "'";
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "cannot make the benchmark image\n");
+            return 1;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
