@@ -161,3 +161,27 @@ TEST_F(About, AChosenFileThatIsNoScriptIsStoredAsAFolderEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(About, TheStoredFileHoldsTheSelectionByteForByte) {
+    testhost::RemoveScriptList();
+    ASSERT_EQ(quillon.Start(), 1);
+    struct Selection {
+        std::vector<std::u16string> files;
+        std::size_t bytes;
+    };
+    // The dialog's answers for one script and for two chosen together; none
+    // of them exists, so their imports fail, and that changes nothing here.
+    for (const Selection& selection : {Selection{{u"C:\\Scripts\\hits.py"}, 40},
+                                       Selection{{u"/C/Scripts/a.py", u"/C/Scripts/b.py"}, 44}}) {
+        answer.files = selection.files;
+        EXPECT_EQ(quillon.About(nullptr, nullptr), 0);
+        const std::string stored = testhost::ReadConfigurationBytes();
+        EXPECT_EQ(stored.size(), selection.bytes);
+        EXPECT_EQ(stored.substr(stored.size() - 4), std::string(4, '\0'));
+    }
+    quillon.Done(nullptr);
+}
+
+}  // namespace
