@@ -88,12 +88,12 @@ std::uint32_t Volume::Read(std::int64_t offset, std::uint8_t* buffer, std::uint3
     return static_cast<std::uint32_t>(got);
 }
 
-bool Volume::SectorIsAllocated(std::int64_t sector) const {
+int Volume::SectorFlags(std::int64_t sector) const {
     TSK_DADDR_T address = static_cast<TSK_DADDR_T>(sector) * sectorSize_ / fs_->block_size;
-    if (address > fs_->last_block) return false;
+    if (address > fs_->last_block) return 0;
     int flags = fs_->block_getflags(fs_, address);
     tsk_error_reset();
-    return (flags & TSK_FS_BLOCK_FLAG_ALLOC) != 0;
+    return flags;
 }
 
 std::u16string Volume::DescribeUnowned(std::int64_t sector) const {
@@ -112,7 +112,9 @@ std::u16string Volume::DescribeUnowned(std::int64_t sector) const {
     } else if (sector * static_cast<std::int64_t>(sectorSize_) >= FileSystemBytes()) {
         return u"volume slack";
     }
-    return SectorIsAllocated(sector) ? u"allocated space" : u"free space";
+    int flags = SectorFlags(sector);
+    if ((flags & TSK_FS_BLOCK_FLAG_ALLOC) == 0) return u"free space";
+    return (flags & TSK_FS_BLOCK_FLAG_META) != 0 && !fat_ ? u"file system data" : u"allocated space";
 }
 
 bool Volume::DescribeSector(std::int64_t sector, std::u16string& description, std::int32_t& owner) {

@@ -75,7 +75,8 @@ public:
     std::optional<std::pair<std::int64_t, std::int64_t>> block;
 
 private:
-    bool SectorIsAllocated(std::int64_t sector) const;
+    // TSK's block flags (allocated, metadata) of the block holding the sector.
+    int SectorFlags(std::int64_t sector) const;
     std::u16string DescribeUnowned(std::int64_t sector) const;
 
     TSK_IMG_INFO* image_;

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Makes the sample evidence that xthost's examples, tests and README use,
-# without root, with Debian's dosfstools, mtools, fdisk (sfdisk) and
-# ewf-tools. Every run gives the same bytes (fixed volume IDs and times),
-# except the E01 container's own acquisition date.
+# without root, with Debian's dosfstools, mtools, fdisk (sfdisk), ewf-tools
+# and e2fsprogs. Every run gives the same layout and contents (fixed volume
+# IDs and times); only the E01 container's acquisition date and some random
+# values inside the Ext4 volume's metadata differ.
 #
 #   make_sample_image.sh OUTPUT_FOLDER
 #
@@ -15,12 +16,14 @@
 #   sample-disk.img   a disk with an MBR partition table: partition 1 holds
 #                     sample.img, partition 2 a small FAT12 volume (SECOND)
 #                     with a text file and a UTF-16LE one
+#   sample-ext4.img   a small Ext4 volume (e2fsprogs), for a file system with
+#                     Unix permissions, inodes and a symbolic link
 set -eu
 
 out=${1:?usage: make_sample_image.sh OUTPUT_FOLDER}
-for tool in mkfs.fat mcopy mmd mdel mdeltree sfdisk ewfacquire split; do
+for tool in mkfs.fat mcopy mmd mdel mdeltree sfdisk ewfacquire split mke2fs; do
     command -v "$tool" >/dev/null 2>&1 || [ -x "/usr/sbin/$tool" ] || [ -x "/sbin/$tool" ] || {
-        echo "make_sample_image.sh: $tool is missing (Debian packages dosfstools, mtools, fdisk, ewf-tools)" >&2
+        echo "make_sample_image.sh: $tool is missing (Debian packages dosfstools, mtools, fdisk, ewf-tools, e2fsprogs)" >&2
         exit 1
     }
 done
@@ -125,4 +128,16 @@ start=34816, size=4096, type=1
 EOF
 dd if="$img" of="$disk" bs=512 seek=2048 conv=notrunc status=none
 dd if="$second" of="$disk" bs=512 seek=34816 conv=notrunc status=none
+
+# --- an Ext4 volume -------------------------------------------------------
+tree="$work/ext4"
+mkdir -p "$tree/docs"
+cp "$files/report.txt" "$tree/docs/report.txt"
+cp "$files/README.TXT" "$tree/readme.txt"
+ln -s docs/report.txt "$tree/latest"
+chmod 0640 "$tree/docs/report.txt"
+touch -h -d "$stamp" "$tree/docs/report.txt" "$tree/readme.txt" "$tree/latest" "$tree/docs" "$tree"
+rm -f "$out/sample-ext4.img"
+E2FSPROGS_FAKE_TIME=$SOURCE_DATE_EPOCH mke2fs -q -t ext4 -b 1024 -U 5a4d504c-0000-4000-8000-000000000001 \
+    -E hash_seed=5a4d504c-0000-4000-8000-000000000002,root_owner=0:0 -d "$tree" "$out/sample-ext4.img" 4M
 echo "make_sample_image.sh: sample evidence in $out"
