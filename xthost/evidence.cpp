@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -66,6 +67,51 @@ std::int64_t MbrPartitionsEnd(TSK_IMG_INFO* image) {
     return end;
 }
 
+// EnCase images start with "EVF", 09 0D 0A FF 00; anything else is read as
+// raw (single or split). Naming the type spares TSK's detection, which tries
+// and leaks VMDK and VHD handles on every image that is neither.
+TSK_IMG_TYPE_ENUM ImageType(const std::string& path) {
+    static const unsigned char kEwfSignature[8] = {'E', 'V', 'F', 0x09, 0x0D, 0x0A, 0xFF, 0x00};
+    unsigned char head[8] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return TSK_IMG_TYPE_RAW;
+    std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return got == sizeof head && std::memcmp(head, kEwfSignature, sizeof head) == 0 ? TSK_IMG_TYPE_EWF_EWF
+                                                                                 : TSK_IMG_TYPE_RAW;
+}
+
+// Whether an EWF segment file holds its whole chain of sections, up to the
+// "next" or "done" section that ends every segment. libewf reads a cut-off
+// segment all the same and leaks what it read from the missing chunks.
+bool EwfSegmentComplete(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    constexpr long kFirstSection = 13;  // after the file header
+    constexpr long kDescriptorSize = 76;
+    bool complete = false;
+    long offset = kFirstSection;
+    for (int guard = 0; guard < 1000000 && offset + kDescriptorSize <= size; ++guard) {
+        unsigned char descriptor[kDescriptorSize];
+        if (std::fseek(file, offset, SEEK_SET) != 0 || std::fread(descriptor, 1, sizeof descriptor, file) != sizeof descriptor) {
+            break;
+        }
+        std::string type(reinterpret_cast<const char*>(descriptor), strnlen(reinterpret_cast<const char*>(descriptor), 16));
+        if (type == "next" || type == "done") {
+            complete = true;
+            break;
+        }
+        std::uint64_t next = 0;
+        for (int i = 7; i >= 0; --i) next = (next << 8) | descriptor[16 + i];
+        if (next <= static_cast<std::uint64_t>(offset) || next > static_cast<std::uint64_t>(size)) break;
+        offset = static_cast<long>(next);
+    }
+    std::fclose(file);
+    return complete;
+}
+
 }  // namespace
 
 std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error) {
@@ -87,7 +133,12 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     evidence->fileName_ = BaseName(paths.front());
     std::vector<const char*> names;
     for (const std::string& path : paths) names.push_back(path.c_str());
-    evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), TSK_IMG_TYPE_DETECT, 0);
+    TSK_IMG_TYPE_ENUM type = ImageType(paths.front());
+    if (type == TSK_IMG_TYPE_EWF_EWF && !EwfSegmentComplete(paths.front())) {
+        error = paths.front() + " is truncated: its EWF sections run past the end of the file";
+        return nullptr;
+    }
+    evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
     if (evidence->image_ == nullptr) {
         error = paths.front() + " is not a disk image that can be read (" + TskError() + ")";
         return nullptr;

@@ -86,7 +86,8 @@ TEST_F(BadEvidence, EachGivesOneClearLineAndNoEvidence) {
          " is truncated: its file system needs 16777216 bytes, the image holds 1048576"},
         {Cut("sample-disk.img", 10000000, "truncated-disk.img"),
          " is truncated: its partition table needs 19922944 bytes, the image holds 10000000"},
-        {Cut("sample.E01", 20000, "truncated.E01"), ": no file system or partition table recognised"},
+        {Cut("sample.E01", 20000, "truncated.E01"), " is truncated: its EWF sections run past the end of the file"},
+        {Cut("sample.E01", 13 + 76 + 10, "header-only.E01"), " is truncated: its EWF sections run past the end of the file"},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.path);
