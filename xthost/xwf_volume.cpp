@@ -25,6 +25,12 @@ enum Property : std::uint32_t {
 
 bool IsTextProperty(std::uint32_t property) { return property == kPath || property == kName; }
 
+// What a property of a handle that names nothing gives: no text, no parent
+// volume, window 0 ("an error"), and -1 for the sizes and attributes.
+std::int64_t Unavailable(std::uint32_t property) {
+    return IsTextProperty(property) || property == kParentVolume || property == kWindowNumber ? 0 : -1;
+}
+
 std::int64_t TextResult(const std::u16string& text) { return reinterpret_cast<std::intptr_t>(text.c_str()); }
 
 // Windows are numbered as the host would open them: the disk first when it
@@ -73,7 +79,7 @@ std::int64_t ItemProperty(const HandleTarget& target, std::uint32_t property) {
     Volume& volume = *target.volume;
     std::int32_t id = target.item->Id();
     const Item* item = volume.Snapshot().Find(id);
-    if (item == nullptr) return IsTextProperty(property) ? 0 : -1;
+    if (item == nullptr) return Unavailable(property);
     switch (property) {
         case kPhysicalSize: return item->allocatedSize >= 0 ? item->allocatedSize : target.item->Size();
         case kLogicalSize: return target.item->Size();
@@ -89,7 +95,7 @@ std::int64_t ItemProperty(const HandleTarget& target, std::uint32_t property) {
 
 std::int64_t Property(void* handle, std::uint32_t property) {
     const HandleTarget* target = TargetOf(handle);
-    if (target == nullptr) return IsTextProperty(property) || property == kParentVolume ? 0 : -1;
+    if (target == nullptr) return Unavailable(property);
     switch (target->kind) {
         case HandleKind::kEvidence: return EvidenceProperty(*target, property);
         case HandleKind::kVolume: return VolumeProperty(*target, property);
@@ -220,5 +226,5 @@ XwfBool XWF_SetBlock(void* volume, std::int64_t start, std::int64_t end) {
 }
 
 std::int64_t XWF_GetProp(void* volumeOrItem, std::uint32_t property, void*) {
-    return Guarded<std::int64_t>(IsTextProperty(property) ? 0 : -1, [&] { return Property(volumeOrItem, property); });
+    return Guarded<std::int64_t>(Unavailable(property), [&] { return Property(volumeOrItem, property); });
 }
