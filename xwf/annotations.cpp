@@ -19,7 +19,10 @@ constexpr std::int32_t kFirstHashSetAssocsUnits = 100;
 constexpr std::int32_t kLastHashSetAssocsUnits = 1600;
 constexpr std::size_t kHashBufferBytes = 256;
 // Volume snapshot property: the hash type code of hashes 1 and 2.
-constexpr std::int32_t kHashTypeCodeProperty = 20;
+// Volume snapshot properties: the hash type codes of the primary and the
+// secondary hash.
+constexpr std::int32_t kPrimaryHashTypeProperty = 20;
+constexpr std::int32_t kSecondaryHashTypeProperty = 21;
 
 bool IsAcceptedHashType(std::int32_t hashType) {
     return hashType == 1 || hashType == 2 || (hashType >= 256 && hashType <= 259);
@@ -93,7 +96,10 @@ PyObject* xwf_GetHashValue(PyObject*, PyObject* args) {
         for (std::size_t i = 0; i < 4; ++i) hash[i] = static_cast<std::uint8_t>(type >> (8 * i));
         if (host::functions.XWF_GetHashValue(itemId, hash.data()) == 0) return NewNone();
         if (!HasKnownLength(hashType)) return FromAscii("");
-        const auto code = static_cast<std::uint64_t>(host::functions.XWF_GetVSProp(kHashTypeCodeProperty, nullptr));
+        // The secondary hash has its own type: with MD5 primary and SHA-1
+        // secondary, the primary's length would cut the SHA-1 short.
+        const std::int32_t property = hashType == 2 ? kSecondaryHashTypeProperty : kPrimaryHashTypeProperty;
+        const auto code = static_cast<std::uint64_t>(host::functions.XWF_GetVSProp(property, nullptr));
         return FromAscii(HashText(hash.data(), HashBitsOfTypeCode(code) / 8));
     });
 }

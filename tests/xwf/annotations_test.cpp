@@ -129,13 +129,13 @@ TEST(XwfAnnotations, HashValueIsLowercaseHexOfTheCodesLength) {
     const std::vector<HostCase> cases = {
         {"xwf.GetHashValue(17, 1)", {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(20, null)"}, "'01'", Hash(1)},
         {"xwf.GetHashValue(17, 1)", {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(20, null)"}, "'01ab'", Hash(2)},
-        {"xwf.GetHashValue(17, 2)", {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(20, null)"}, "'01ab'", Hash(5)},
+        {"xwf.GetHashValue(17, 2)", {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(21, null)"}, "'01ab'", Hash(5)},
         {"xwf.GetHashValue(17, 1)",
          {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(20, null)"},
          "'" + digits256.substr(0, 32) + "'",
          Hash(7)},
         {"xwf.GetHashValue(17, 2)",
-         {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(20, null)"},
+         {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(21, null)"},
          "'" + digits256.substr(0, 40) + "'",
          Hash(8)},
         {"xwf.GetHashValue(17, 1)",
@@ -149,7 +149,7 @@ TEST(XwfAnnotations, HashValueIsLowercaseHexOfTheCodesLength) {
         // Codes without a known length give "".
         {"xwf.GetHashValue(17, 1)", {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(20, null)"}, "''", Hash(0)},
         {"xwf.GetHashValue(17, 1)", {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(20, null)"}, "''", Hash(19)},
-        {"xwf.GetHashValue(17, 2)", {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(20, null)"}, "''", Hash(-1)},
+        {"xwf.GetHashValue(17, 2)", {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(21, null)"}, "''", Hash(-1)},
         // Types 256 to 259: the host is asked, the length is not known.
         {"xwf.GetHashValue(17, 257)", {"XWF_GetHashValue(17, ptr)"}, "''", Hash(9)},
         {"xwf.GetHashValue(17, 259)", {"XWF_GetHashValue(17, ptr)"}, "''", Hash(9)},
@@ -166,6 +166,19 @@ TEST(XwfAnnotations, HashValueIsLowercaseHexOfTheCodesLength) {
         {"xwf.GetHashValue(17)", {}, "TypeError: GetHashValue expected 2 arguments, got 1", Hash(9)},
     };
     for (const HostCase& testCase : cases) Check(testCase);
+}
+
+TEST(XwfAnnotations, EachHashTakesTheLengthOfItsOwnType) {
+    // MD5 as the primary hash (code 7), SHA-1 as the secondary (code 8).
+    auto md5AndSha1 = [](testhost::Answers& a) {
+        Hash(0)(a);
+        a.GetVSProp = [](std::int32_t property, void*) -> std::int64_t { return property == 20 ? 7 : 8; };
+    };
+    const std::string digits = "01ab030405060708090a0b0c0d0e0f1011121314";
+    Check({"xwf.GetHashValue(17, 1)", {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(20, null)"},
+           "'" + digits.substr(0, 32) + "'", md5AndSha1});
+    Check({"xwf.GetHashValue(17, 2)", {"XWF_GetHashValue(17, ptr)", "XWF_GetVSProp(21, null)"}, "'" + digits + "'",
+           md5AndSha1});
 }
 
 }  // namespace
