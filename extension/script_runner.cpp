@@ -26,6 +26,8 @@ constexpr DWORD kLongestPath = 32768;
 class PassScope {
 public:
     explicit PassScope(bool importPass) : importPass_(importPass) {
+        // Only an import pass changes the directory, so only it needs the saved one.
+        if (!importPass_) return;
         std::vector<char16_t> buffer(kLongestPath, u'\0');
         const DWORD length = GetCurrentDirectoryW(kLongestPath, WinText(buffer.data()));
         if (length > 0 && length < kLongestPath) saved_.assign(buffer.data(), length);
@@ -33,7 +35,7 @@ public:
     PassScope(const PassScope&) = delete;
     PassScope& operator=(const PassScope&) = delete;
     ~PassScope() {
-        if (importPass_ && !saved_.empty()) SetCurrentDirectoryW(WinText(saved_.c_str()));
+        if (!saved_.empty()) SetCurrentDirectoryW(WinText(saved_.c_str()));
         SetCurrentScriptName(nullptr);
     }
 
