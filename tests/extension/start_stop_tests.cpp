@@ -51,7 +51,9 @@ TEST_F(StartStop, CExtensionModulesSurviveRestarts) {
     for (int start = 1; start <= 3; ++start) {
         QuillonExtension quillon;
         ASSERT_EQ(quillon.Start(), 1);
-        EXPECT_TRUE(testhost::RunPython("import json, decimal, ctypes\nassert json.loads('[1]') == [1]"))
+        EXPECT_TRUE(testhost::RunPython("import json, decimal, ctypes, yaml\n"
+                                        "assert json.loads('[1]') == [1]\n"
+                                        "assert yaml.load('a: 1', Loader=yaml.CLoader) == {'a': 1}"))
             << "start " << start;
         EXPECT_EQ(quillon.Done(nullptr), 0);
     }
