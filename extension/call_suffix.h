@@ -10,6 +10,9 @@
 
 namespace extension {
 
+// Appends the arguments as number text, separated by ", ".
+void AppendArguments(VellCPString& suffix, std::initializer_list<std::int64_t> arguments);
+
 // "." + entryPoint + "(" + the arguments + ")".
 VellCPString CallSuffix(const char* entryPoint, std::initializer_list<std::int64_t> arguments);
 

@@ -5,15 +5,10 @@
 #include "platform/win32.h"
 
 namespace extension {
-namespace {
-// Longer than any path either platform allows (32767 units on Windows).
-constexpr DWORD kLongestPath = 32768;
-}  // namespace
-
 std::optional<HostFolder> FindHostFolder() {
-    std::vector<char16_t> name(kLongestPath, u'\0');
-    const DWORD length = K32GetModuleFileNameExW(GetCurrentProcess(), nullptr, WinText(name.data()), kLongestPath);
-    if (length == 0 || length >= kLongestPath - 1) return std::nullopt;
+    std::vector<char16_t> name(kLongestPathUnits, u'\0');
+    const DWORD length = K32GetModuleFileNameExW(GetCurrentProcess(), nullptr, WinText(name.data()), kLongestPathUnits);
+    if (length == 0 || length >= kLongestPathUnits - 1) return std::nullopt;
     DWORD folderLength = length;
     while (folderLength > 0 && name[folderLength - 1] != kPathSeparator) --folderLength;
     HostFolder folder{VellCPString(), folderLength > 0};

@@ -14,6 +14,9 @@ inline constexpr char16_t kPathSeparator = u'\\';
 inline constexpr char16_t kPathSeparator = u'/';
 #endif
 
+// Units enough for any path either platform allows (32767 on Windows).
+inline constexpr unsigned kLongestPathUnits = 32768;
+
 struct HostFolder {
     VellCPString path;  // UTF-16; the whole executable name when it has no separator
     bool hadSeparator;

@@ -11,26 +11,20 @@ namespace {
 
 void CallScripts(const VellCPString& suffix) { extension::RunInScripts(VellCPString(), suffix, false); }
 
-std::int32_t ForwardVolumeCall(const char* entryPoint, void* volume, void* evidence, std::uint32_t operationType,
-                               void* reserved) {
+void ForwardVolumeCall(const char* entryPoint, void* volume, void* evidence, std::uint32_t operationType,
+                       void* reserved) {
     using extension::AsNumber;
     CallScripts(extension::CallSuffix(entryPoint, {AsNumber(volume), AsNumber(evidence),
                                                    static_cast<std::int64_t>(operationType), AsNumber(reserved)}));
-    return 0;
 }
 
 VellCPString SearchHitSuffix(const SearchHitInfo& hit) {
-    VellCPString suffix = extension::CallSuffix("XT_ProcessSearchHit", {hit.recordSize, hit.itemId,
-                                                                        hit.relativeOffset, hit.absoluteOffset});
-    suffix.Truncate(suffix.ByteLength() - 1);  // reopen the argument list
+    VellCPString suffix(".XT_ProcessSearchHit(");
+    extension::AppendArguments(suffix, {hit.recordSize, hit.itemId, hit.relativeOffset, hit.absoluteOffset});
     suffix.Append(VellCPString(", '"));
     suffix.Append(extension::HitTextLiteralBody(hit.hitText, hit.length));
     suffix.Append(VellCPString("', "));
-    const std::uint16_t trailing[] = {hit.searchTermId, hit.length, hit.codePage, hit.flags};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (i > 0) suffix.Append(VellCPString(", "));
-        suffix.Append(VellCPString(static_cast<std::int64_t>(trailing[i])));
-    }
+    extension::AppendArguments(suffix, {hit.searchTermId, hit.length, hit.codePage, hit.flags});
     suffix.Append(VellCPString(")"));
     return suffix;
 }
@@ -45,9 +39,10 @@ QUILLON_EXPORT std::int32_t XT_Prepare(void* volume, void* evidence, std::uint32
 }
 
 QUILLON_EXPORT std::int32_t XT_Finalize(void* volume, void* evidence, std::uint32_t operationType, void* reserved) {
-    return extension::GuardExport("XT_Finalize", 0,
-                                  [&] { return ForwardVolumeCall("XT_Finalize", volume, evidence, operationType,
-                                                                 reserved); });
+    return extension::GuardExport("XT_Finalize", 0, [&] {
+        ForwardVolumeCall("XT_Finalize", volume, evidence, operationType, reserved);
+        return 0;
+    });
 }
 
 QUILLON_EXPORT std::int32_t XT_ProcessItem(std::int32_t itemId, void* reserved) {

@@ -14,17 +14,7 @@ struct ScriptEntry {
     const char16_t* fileName;   // the script's file name inside the list; null for a folder entry
 };
 
+// Takes apart one NUL-ended entry; fileName points into it.
 ScriptEntry ReadScriptEntry(const char16_t* entry);
-
-// Calls visit(const ScriptEntry&) for every entry of the list (none for null).
-template <typename Visit>
-void ForEachScriptEntry(const char16_t* list, Visit&& visit) {
-    if (list == nullptr) return;
-    for (const char16_t* entry = list; *entry != u'\0';) {
-        visit(ReadScriptEntry(entry));
-        while (*entry != u'\0') ++entry;
-        ++entry;
-    }
-}
 
 }  // namespace extension

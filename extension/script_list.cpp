@@ -13,6 +13,7 @@ namespace {
 // and the list ends even when the file lacks the closing entry or has an odd
 // byte at its end.
 std::unique_ptr<char16_t[]> list;
+std::vector<ScriptEntry> entries;
 
 void ReplaceList(const char* bytes, std::size_t byteCount) {
     const std::size_t units = byteCount / 2;
@@ -23,7 +24,14 @@ void ReplaceList(const char* bytes, std::size_t byteCount) {
                                          static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
     block[units] = u'\0';
     block[units + 1] = u'\0';
+    std::vector<ScriptEntry> blockEntries;
+    for (const char16_t* entry = block.get(); *entry != u'\0';) {
+        blockEntries.push_back(ReadScriptEntry(entry));
+        while (*entry != u'\0') ++entry;
+        ++entry;
+    }
     list = std::move(block);
+    entries = std::move(blockEntries);
 }
 
 class FileHandle {
@@ -45,7 +53,12 @@ private:
 
 const char16_t* ScriptList() noexcept { return list.get(); }
 
-void DiscardScriptList() noexcept { list.reset(); }
+const std::vector<ScriptEntry>& ScriptEntries() noexcept { return entries; }
+
+void DiscardScriptList() noexcept {
+    entries.clear();
+    list.reset();
+}
 
 void LoadScriptList() {
     const auto folder = FindHostFolder();

@@ -4,12 +4,19 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
+
+#include "extension/script_entries.h"
 
 namespace extension {
 
 // The list, or null when there is none. It stays put until the next
 // DiscardScriptList, LoadScriptList or StoreScriptSelection.
 const char16_t* ScriptList() noexcept;
+
+// The list's entries as the runner reads them, taken apart once when the
+// list is replaced (empty when there is no list).
+const std::vector<ScriptEntry>& ScriptEntries() noexcept;
 
 void DiscardScriptList() noexcept;
 

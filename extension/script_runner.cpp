@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "extension/current_script.h"
+#include "extension/host_folder.h"
 #include "extension/main_namespace.h"
-#include "extension/script_entries.h"
 #include "extension/script_list.h"
 #include "extension/script_session.h"
 #include "platform/win32.h"
@@ -17,9 +17,6 @@
 namespace extension {
 namespace {
 
-// Longer than any path either platform allows.
-constexpr DWORD kLongestPath = 32768;
-
 // Saves the current directory and puts it back when an import pass ends,
 // also when the pass is left by an exception. The current script name is
 // cleared with it.
@@ -28,9 +25,9 @@ public:
     explicit PassScope(bool importPass) : importPass_(importPass) {
         // Only an import pass changes the directory, so only it needs the saved one.
         if (!importPass_) return;
-        std::vector<char16_t> buffer(kLongestPath, u'\0');
-        const DWORD length = GetCurrentDirectoryW(kLongestPath, WinText(buffer.data()));
-        if (length > 0 && length < kLongestPath) saved_.assign(buffer.data(), length);
+        std::vector<char16_t> buffer(kLongestPathUnits, u'\0');
+        const DWORD length = GetCurrentDirectoryW(kLongestPathUnits, WinText(buffer.data()));
+        if (length > 0 && length < kLongestPathUnits) saved_.assign(buffer.data(), length);
     }
     PassScope(const PassScope&) = delete;
     PassScope& operator=(const PassScope&) = delete;
@@ -94,15 +91,13 @@ void RunStatement(const VellCPString& statement) {
 }  // namespace
 
 void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass) {
-    const char16_t* list = ScriptList();
-    if (list == nullptr || !Py_IsInitialized() || MainNamespace() == nullptr) return;
+    if (ScriptList() == nullptr || !Py_IsInitialized() || MainNamespace() == nullptr) return;
     PassScope pass(importPass);
-    ForEachScriptEntry(list, [&](const ScriptEntry& entry) {
+    for (const ScriptEntry& entry : ScriptEntries()) {
         if (entry.fileName != nullptr) SetCurrentScriptName(entry.fileName);
         if (importPass && !entry.folder.IsEmpty()) EnterScriptFolder(entry.folder);
-        if (entry.moduleName.IsEmpty()) return;
-        RunStatement(prefix + entry.moduleName + suffix);
-    });
+        if (!entry.moduleName.IsEmpty()) RunStatement(prefix + entry.moduleName + suffix);
+    }
 }
 
 }  // namespace extension

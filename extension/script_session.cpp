@@ -3,9 +3,9 @@
 #include <Python.h>
 
 #include "extension/main_namespace.h"
-#include "extension/script_entries.h"
 #include "extension/script_list.h"
 #include "text/py_ref.h"
+#include "xwf/conventions.h"
 
 namespace extension {
 namespace {
@@ -100,8 +100,7 @@ void CallSession(const char* function, PyObject* arguments) {
 PyRef Utf16ToPython(const VellCPString& text) {
     VellCPString copy = text;
     copy.ConvertTo(codepage::kUtf16);
-    return PyRef(PyUnicode_DecodeUTF16(copy.Text(), static_cast<Py_ssize_t>(copy.ByteLength()), "surrogatepass",
-                                       nullptr));
+    return PyRef(xwf::FromUtf16(copy.Utf16(), copy.ByteLength() / 2));
 }
 
 // Drops the listed scripts' modules and those imported from their folders;
@@ -113,7 +112,7 @@ void ForgetListedModules(bool release) {
         PyErr_Clear();
         return;
     }
-    ForEachScriptEntry(ScriptList(), [&](const ScriptEntry& entry) {
+    for (const ScriptEntry& entry : ScriptEntries()) {
         if (!entry.folder.IsEmpty()) {
             PyRef folder = Utf16ToPython(entry.folder);
             if (folder) PyList_Append(folders.get(), folder.get());
@@ -123,7 +122,7 @@ void ForgetListedModules(bool release) {
             if (name) PyList_Append(names.get(), name.get());
         }
         PyErr_Clear();
-    });
+    }
     PyRef arguments(PyTuple_Pack(3, folders.get(), names.get(), release ? Py_True : Py_False));
     CallSession("forget_modules", arguments.get());
 }
