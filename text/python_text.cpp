@@ -22,8 +22,8 @@ VellCPString::VellCPString(PyObject* object) : VellCPString() {
     if (withZero <= 0) return;
     const auto allUnits = static_cast<std::uint64_t>(withZero - 1);
     Grow(2 * allUnits + 2, 2, 0);
-    auto* units = reinterpret_cast<wchar_t*>(text_);
-    if (PyUnicode_AsWideChar(object, units, withZero) < 0) {
+    auto* wide = reinterpret_cast<wchar_t*>(text_);
+    if (PyUnicode_AsWideChar(object, wide, withZero) < 0) {
         WriteTerminator();
         return;
     }
