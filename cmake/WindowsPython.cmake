@@ -32,9 +32,12 @@ endforeach()
 set(QUILLON_PYTHON3_DEF ${CMAKE_BINARY_DIR}/python3.def)
 file(CONFIGURE OUTPUT ${QUILLON_PYTHON3_DEF} CONTENT "${python3_def}")
 
-set(QUILLON_PYTHON3_DELAY_LIB ${CMAKE_BINARY_DIR}/libpython3-delay.a)
+# dlltool names the delay-import descriptor after the library's path as
+# given: a bare file name keeps the symbol free of the build folder.
+set(QUILLON_PYTHON3_DELAY_LIB ${CMAKE_BINARY_DIR}/libpython3_delay.a)
 add_custom_command(OUTPUT ${QUILLON_PYTHON3_DELAY_LIB}
-  COMMAND ${CMAKE_DLLTOOL} -d ${QUILLON_PYTHON3_DEF} -y ${QUILLON_PYTHON3_DELAY_LIB}
+  COMMAND ${CMAKE_DLLTOOL} -d ${QUILLON_PYTHON3_DEF} -y libpython3_delay.a
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   DEPENDS ${QUILLON_PYTHON3_DEF}
   COMMENT "Making the delay-import library of python3.dll")
 add_custom_target(python3_delay_library DEPENDS ${QUILLON_PYTHON3_DELAY_LIB})
@@ -44,7 +47,8 @@ add_dependencies(quillon_python3 python3_delay_library)
 target_include_directories(quillon_python3 SYSTEM INTERFACE
   ${QUILLON_PYTHON_WINDOWS_DIR}/Include ${QUILLON_PYTHON_WINDOWS_DIR}/PC)
 # pyconfig.h sets MS_WIN64 (and a 64-bit Py_ssize_t) only for MSVC.
-target_compile_definitions(quillon_python3 INTERFACE MS_WIN64 Py_LIMITED_API=0x030A0000)
+target_compile_definitions(quillon_python3 INTERFACE MS_WIN64 Py_LIMITED_API=0x030A0000
+  QUILLON_PYTHON3_DELAY_DESCRIPTOR=__DELAY_IMPORT_DESCRIPTOR_libpython3_delay_a)
 target_link_libraries(quillon_python3 INTERFACE ${QUILLON_PYTHON3_DELAY_LIB})
 add_library(Python3::Python ALIAS quillon_python3)
 set(Python3_VERSION "3.10 (stable ABI, python3.dll)")

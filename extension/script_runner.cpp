@@ -8,6 +8,7 @@
 #include "extension/current_script.h"
 #include "extension/host_folder.h"
 #include "extension/main_namespace.h"
+#include "extension/python_library.h"
 #include "extension/run_source.h"
 #include "extension/script_list.h"
 #include "extension/script_session.h"
@@ -92,7 +93,7 @@ void RunStatement(const VellCPString& statement) {
 }  // namespace
 
 void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass) {
-    if (ScriptList() == nullptr || !Py_IsInitialized() || MainNamespace() == nullptr) return;
+    if (ScriptList() == nullptr || !PythonRunning() || MainNamespace() == nullptr) return;
     PassScope pass(importPass);
     for (const ScriptEntry& entry : ScriptEntries()) {
         if (entry.fileName != nullptr) SetCurrentScriptName(entry.fileName);

@@ -3,6 +3,7 @@
 #include <Python.h>
 
 #include "extension/main_namespace.h"
+#include "extension/python_library.h"
 #include "extension/run_source.h"
 #include "extension/script_list.h"
 #include "text/py_ref.h"
@@ -138,7 +139,7 @@ void ResetMainNamespace() {
 }  // namespace
 
 void BeginScriptRun() {
-    if (!Py_IsInitialized()) return;
+    if (!PythonRunning()) return;
     ResetMainNamespace();
     ForgetListedModules(false);
 }
@@ -154,7 +155,7 @@ void AddScriptFolder(const VellCPString& folder) {
 }
 
 void EndScriptRun() {
-    if (!Py_IsInitialized()) return;
+    if (!PythonRunning()) return;
     ResetMainNamespace();
     ForgetListedModules(true);
     PyRef noArguments(PyTuple_New(0));
