@@ -3,6 +3,9 @@
 # eight entry points, undecorated; it imports only system DLLs (statically
 # linked: no libstdc++, libgcc or winpthread DLL), and python3.dll only
 # through delay loading, so that it loads where no Python is installed.
+# Quillon uses Debian mingw's C runtime (msvcrt.dll), CPython the UCRT: no
+# Python function that takes or gives a C run-time object (a FILE*, a file
+# descriptor, errno) may be imported.
 set -eu
 objdump=$1
 nm=$2
@@ -43,6 +46,12 @@ if ! "$nm" "$dll" | grep -q ' __DELAY_IMPORT_DESCRIPTOR_libpython3_delay_a$'; th
 fi
 if ! grep -q 'python3\.dll' "$dll"; then
   echo "Quillon.dll does not name python3.dll"
+  status=1
+fi
+crt_crossing=$("$nm" "$dll" | sed -n 's/^[0-9a-f]* I __imp_//p' |
+  grep -E '^(PyFile_|PyObject_AsFileDescriptor$|PyErr_SetFromErrno|PyErr_SetFilenameFromErrno|Py_fopen|PyRun_|PyObject_Print$)' || true)
+if [ -n "$crt_crossing" ]; then
+  echo "Quillon.dll passes C run-time objects to Python through:" $crt_crossing
   status=1
 fi
 exit $status
