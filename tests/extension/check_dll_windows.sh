@@ -12,14 +12,7 @@ nm=$2
 dll=$3
 status=0
 
-expected_exports="XT_About
-XT_Done
-XT_Finalize
-XT_Init
-XT_Prepare
-XT_ProcessItem
-XT_ProcessItemEx
-XT_ProcessSearchHit"
+expected_exports=$(cat "$(dirname "$0")/entry_points.txt")
 exports=$("$objdump" -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
   sed -n 's/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p' | sort)
 if [ "$exports" != "$expected_exports" ]; then
