@@ -21,7 +21,7 @@ target_compile_definitions(python3_stand_in_lacking PRIVATE STAND_IN_VERSION="3.
 add_executable(python_library_tests python_library_tests.cpp ${PROJECT_SOURCE_DIR}/extension/python_library.cpp)
 target_link_libraries(python_library_tests PRIVATE Python3::Python GTest::gtest GTest::gtest_main)
 add_dependencies(python_library_tests python3_stand_in_python312 python3_stand_in_python39 python3_stand_in_lacking)
-gtest_discover_tests(python_library_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(python_library_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${QUILLON_DISCOVERY_TIMEOUT})
 
 # Exactly the eight entry points, undecorated; imports of system DLLs only,
 # python3.dll delay-loaded.

@@ -67,5 +67,6 @@ function(quillon_add_test_host target)
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/hosts/${target})
   add_dependencies(${target} Quillon)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK ${target})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${QUILLON_DISCOVERY_TIMEOUT}
+    PROPERTIES RESOURCE_LOCK ${target})
 endfunction()
