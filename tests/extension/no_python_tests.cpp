@@ -3,6 +3,7 @@
 // point crashes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,39 @@ TEST_F(WithoutPython, OtherEntryPointsDoNothingAfterAFailedStart) {
     EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{});
     EXPECT_EQ(GetModuleHandleW(L"python3.dll"), nullptr);
 }
+
+// A python3.dll that is found but unusable gets the same answer. The
+// stand-ins (see python3_stand_in.cpp) export only a handful of names.
+struct UnusableCase {
+    const char* name;
+    const char16_t* variant;
+    friend void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnusablePython : public WithoutPython, public testing::WithParamInterface<UnusableCase> {
+protected:
+    void TearDown() override { SetDllDirectoryW(nullptr); }
+};
+
+TEST_P(UnusablePython, IsRefusedWithTheSameMessage) {
+    std::u16string folder(MAX_PATH, u'\0');
+    folder.resize(GetModuleFileNameW(nullptr, WinText(folder.data()), MAX_PATH));
+    folder.erase(folder.find_last_of(u'\\') + 1);
+    folder += u"..\\..\\python-stand-ins\\";
+    folder += GetParam().variant;
+    ASSERT_TRUE(SetDllDirectoryW(WinText(folder.c_str())));
+    ASSERT_TRUE(PythonInstalled());
+
+    EXPECT_EQ(quillon_.Start(), -2);
+    EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{kNoPython});
+    EXPECT_EQ(GetModuleHandleW(L"python3.dll"), nullptr);
+    EXPECT_EQ(quillon_.Done(nullptr), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusablePython,
+                         testing::Values(UnusableCase{"OlderThan310", u"python39"},
+                                         UnusableCase{"LackingNamesQuillonImports", u"python312"}),
+                         [](const testing::TestParamInfo<UnusableCase>& param) { return param.param.name; });
 
 // Python.cfg is looked for beside the host's executable.
 TEST(WindowsHostFolder, IsTheFolderOfTheExecutable) {

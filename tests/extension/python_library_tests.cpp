@@ -4,6 +4,7 @@
 
 #include <Python.h>
 
+#include <ostream>
 #include <string>
 
 #include "extension/python_library.h"
@@ -37,6 +38,7 @@ TEST(PythonLibrary, NoneFoundLeavesItUnboundWithoutAPythonCall) {
 struct RefusedCase {
     const char* name;
     const char16_t* variant;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RefusedLibrary : public testing::TestWithParam<RefusedCase> {};
