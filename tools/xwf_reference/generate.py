@@ -108,6 +108,12 @@ def wrong_count_text(function: Function) -> str:
     return "never"
 
 
+def negative_text(function: Function) -> str:
+    if function.arguments == "ignored":
+        return "(no arguments)"
+    return function.negative or "passed on"
+
+
 def python_signature(function: Function) -> str:
     return stub_signature(function)[len("def "):-1]
 
@@ -129,8 +135,8 @@ CONVENTIONS = """\
   0xFFFFFFFF is -1; where a result is unsigned the function says so. An
   argument that is not an int raises `TypeError`. No value that failed its
   conversion ever reaches the host.
-- **The negative guard.** The functions marked "negative: SystemError" look
-  at their first argument, an item ID or a handle, before anything else: a
+- **The negative guard.** The functions marked SystemError in the column
+  "Negative" below look at their first argument, an item ID or a handle, before anything else: a
   negative one ends the call without calling the host and without an
   exception of its own, which the interpreter reports as
   `SystemError: <built-in function GetItemSize> returned NULL without setting
@@ -175,7 +181,8 @@ returns is printed by `sys.displayhook` to `sys.stdout` (its repr, as in the
 interactive interpreter); return nothing to keep the output clean. A
 statement that fails writes one line to the host's message window,
 `Failed to execute module.XT_ProcessItem(17, 0)` followed by the
-exception's text, and the next script is still called.
+exception's text, and the next script is still called; the README's
+"Writing a script" tells where the traceback goes.
 
 **The working folder.** While the scripts are imported (the import pass at
 `XT_Init` and at `XT_About`), the current directory is each script's own
@@ -223,7 +230,7 @@ def page_text() -> str:
     for number, function in enumerate(FUNCTIONS, 1):
         overview.append(table_row([str(number), f"[`{function.name}`](#{function.name.lower()})",
                                    function.group, arguments_text(function), code(function.returns),
-                                   wrong_count_text(function), function.negative or "passed on"]))
+                                   wrong_count_text(function), negative_text(function)]))
     entry_rows = [table_row([code(entry.name), entry.when, str(entry.fixed_result)]) for entry in ENTRY_POINTS]
     misleading = [f"- `{function.name}`: {note}" for function in FUNCTIONS for note in function.misleading]
 

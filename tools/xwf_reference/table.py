@@ -517,14 +517,14 @@ ENTRY_POINTS: tuple[EntryPoint, ...] = (
     EntryPoint(
         "XT_ProcessItem",
         (Parameter("item", "int", "the item ID (32-bit signed)"), Parameter("reserved", "int", "0")),
-        "once per item, when the host calls this form", 0),
+        "once per item, when the host calls this form rather than XT_ProcessItemEx", 0),
     EntryPoint(
         "XT_ProcessItemEx",
         (Parameter("item", "int", "the item ID (32-bit signed)"),
          Parameter("handle", "int", "the item's open data handle, for Read and the handle functions; 0 when "
                    "the item has no data that can be opened"),
          Parameter("reserved", "int", "0")),
-        "once per item, when the host calls this form", 0),
+        "once per item, when the host calls this form (xthost does by default)", 0),
     EntryPoint(
         "XT_ProcessSearchHit",
         (Parameter("size", "int", "the size of the host's search-hit record"),
