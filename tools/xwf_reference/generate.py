@@ -186,8 +186,8 @@ exception's text, and the next script is still called; the README's
 
 **The working folder.** While the scripts are imported (the import pass at
 `XT_Init` and at `XT_About`), the current directory is each script's own
-folder in turn, and that folder is put first on `sys.path`: a `csv.py` next
-to a script hides the standard module `csv`. After the pass the current
+folder in turn, and that folder is put first on `sys.path`, where it stays
+until `XT_Done`: a `csv.py` next to a script hides the standard module `csv`. After the pass the current
 directory is put back. Calls of entry points (the call passes) never change
 it: scripts run in whatever directory the host, or an earlier script, left.
 Open a script's own files by `os.path.join(os.path.dirname(__file__), name)`,
