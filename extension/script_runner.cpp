@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "extension/current_script.h"
+#include "host/current_script.h"
 #include "extension/host_folder.h"
 #include "extension/main_namespace.h"
 #include "extension/run_source.h"
@@ -34,7 +34,7 @@ public:
     PassScope& operator=(const PassScope&) = delete;
     ~PassScope() {
         if (!saved_.empty()) SetCurrentDirectoryW(WinText(saved_.c_str()));
-        SetCurrentScriptName(nullptr);
+        host::SetCurrentScriptName(nullptr);
     }
 
 private:
@@ -77,28 +77,38 @@ VellCPString ErrorText() {
     return result;
 }
 
-void RunStatement(const VellCPString& statement) {
-    // The interpreter reads source as UTF-8; ASCII statements are unchanged by it.
-    VellCPString source = statement;
-    source.ConvertTo(codepage::kUtf8);
-    PyRef result(RunSource(source.Text(), Py_single_input, MainNamespace()));
-    if (result) return;
+}  // namespace
+
+void ReportFailedStatement(const VellCPString& statement) {
     VellCPString message("Failed to execute ");
     message.Append(statement);
     message.Append(ErrorText());
     message.SendToMessageWindow(0);
 }
 
-}  // namespace
+void RunStatement(const VellCPString& statement) {
+    // The interpreter reads source as UTF-8; ASCII statements are unchanged by it.
+    VellCPString source = statement;
+    source.ConvertTo(codepage::kUtf8);
+    PyRef result(RunSource(source.Text(), Py_single_input, MainNamespace()));
+    if (!result) ReportFailedStatement(statement);
+}
 
-void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass) {
+void ForEachScript(bool importPass, ScriptVisitor visit, const void* context) {
     if (ScriptList() == nullptr || !Py_IsInitialized() || MainNamespace() == nullptr) return;
     PassScope pass(importPass);
-    for (const ScriptEntry& entry : ScriptEntries()) {
-        if (entry.fileName != nullptr) SetCurrentScriptName(entry.fileName);
+    const std::vector<ScriptEntry>& entries = ScriptEntries();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const ScriptEntry& entry = entries[index];
+        if (entry.fileName != nullptr) host::SetCurrentScriptName(entry.fileName);
         if (importPass && !entry.folder.IsEmpty()) EnterScriptFolder(entry.folder);
-        if (!entry.moduleName.IsEmpty()) RunStatement(prefix + entry.moduleName + suffix);
+        if (!entry.moduleName.IsEmpty()) visit(entry, index, context);
     }
+}
+
+void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass) {
+    ForEachScript(importPass,
+                  [&](const ScriptEntry& entry, std::size_t) { RunStatement(prefix + entry.moduleName + suffix); });
 }
 
 }  // namespace extension

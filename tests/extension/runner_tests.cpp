@@ -178,7 +178,10 @@ TEST_F(ScriptHost, AReturnedValueGoesToTheDisplayHookNotToTheHost) {
 namespace {
 
 TEST_F(ScriptHost, AnAllocationFailureInACallIsStoppedAtTheExport) {
+    // Only the statement path allocates when a call succeeds.
+    setenv("QUILLON_CALLS_AS_STATEMENTS", "1", 1);
     ASSERT_EQ(StartWith("hits.py", testhost::RecordingScript()), 1);
+    unsetenv("QUILLON_CALLS_AS_STATEMENTS");
     testhost::Reset();
     StandIn_FailHeapAllocationsAfter(0);
     EXPECT_EQ(quillon.Prepare(nullptr, nullptr, 1, nullptr), 1);

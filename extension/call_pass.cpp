@@ -1,0 +1,207 @@
+#include "extension/call_pass.h"
+
+#include <Python.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extension/call_arguments.h"
+#include "extension/hit_text.h"
+#include "extension/main_namespace.h"
+#include "extension/script_list.h"
+#include "extension/script_runner.h"
+#include "text/py_ref.h"
+
+namespace extension {
+namespace {
+
+// The interpreter's own sys dictionary, taken before any script runs: the
+// statement path reads sys.displayhook from it, whatever sys.modules holds.
+PyRef sysDictionary;
+PyRef displayHookName;
+PyRef builtinsName;
+
+// Interned entry-point names, one per entry point.
+struct EntryPointName {
+    const char* text = nullptr;
+    PyRef name;
+};
+std::array<EntryPointName, 16> entryPointNames;
+
+PyObject* InternedEntryPointName(const char* entryPoint) {
+    for (EntryPointName& slot : entryPointNames) {
+        if (slot.text != nullptr && std::strcmp(slot.text, entryPoint) == 0) return slot.name.get();
+        if (slot.text == nullptr) {
+            PyRef name(PyUnicode_InternFromString(entryPoint));
+            if (!name) return nullptr;
+            slot.text = entryPoint;
+            slot.name = std::move(name);
+            return slot.name.get();
+        }
+    }
+    return nullptr;
+}
+
+// Python's keywords, unchanged since 3.7. A keyword as a module name makes
+// the statement a syntax error, so such a script keeps its statement.
+constexpr std::array<std::string_view, 36> kKeywords = {
+    "False", "None",     "True",  "and",    "as",       "assert", "async",  "await",  "break",
+    "class", "continue", "def",   "del",    "elif",     "else",   "except", "finally", "for",
+    "from",  "global",   "if",    "import", "in",       "is",     "lambda", "nonlocal", "not",
+    "or",    "pass",     "raise", "return", "try",      "while",  "with",   "yield",
+    // Compiled as a constant, not looked up.
+    "__debug__"};
+
+// The module name as ASCII when it is an identifier the statement would
+// look up as it stands; empty otherwise. A name beyond ASCII is normalised
+// by the parser (NFKC), so it keeps its statement.
+std::string PlainModuleName(const VellCPString& moduleName) {
+    const char16_t* units = moduleName.Utf16();
+    const std::uint64_t count = moduleName.ByteLength() / 2;
+    std::string name;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const char16_t unit = units[i];
+        const bool letter = (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || unit == u'_';
+        const bool digit = unit >= u'0' && unit <= u'9';
+        if (!letter && !(digit && i > 0)) return {};
+        name.push_back(static_cast<char>(unit));
+    }
+    for (std::string_view keyword : kKeywords)
+        if (name == keyword) return {};
+    return name;
+}
+
+// Per script entry, the interned module name of a script served directly,
+// or null for one served by its statement; rebuilt when the list changes.
+struct DirectTargets {
+    std::uint64_t listVersion = 0;
+    std::vector<PyRef> moduleNames;
+};
+DirectTargets targets;
+
+const std::vector<PyRef>& ModuleNames() {
+    if (targets.listVersion == ScriptListVersion()) return targets.moduleNames;
+    targets.listVersion = ScriptListVersion();
+    targets.moduleNames.clear();
+    const std::vector<ScriptEntry>& entries = ScriptEntries();
+    targets.moduleNames.resize(entries.size());
+    if (std::getenv("QUILLON_CALLS_AS_STATEMENTS") != nullptr || !sysDictionary) return targets.moduleNames;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].moduleName.IsEmpty()) continue;
+        VellCPString moduleName = entries[i].moduleName;
+        moduleName.ConvertTo(codepage::kUtf16);
+        const std::string plain = PlainModuleName(moduleName);
+        if (plain.empty()) continue;
+        targets.moduleNames[i] = PyRef(PyUnicode_InternFromString(plain.c_str()));
+        PyErr_Clear();
+    }
+    return targets.moduleNames;
+}
+
+// The dictionary the statement would take its builtins from: those of the
+// main namespace, a module's dictionary or a dictionary. Null, with no error
+// pending, when they are anything else; the statement then decides.
+PyObject* MainBuiltins(PyObject* main) {
+    PyObject* builtins = PyDict_GetItemWithError(main, builtinsName.get());  // borrowed
+    if (builtins != nullptr && PyModule_Check(builtins)) return PyModule_GetDict(builtins);
+    if (builtins != nullptr && PyDict_CheckExact(builtins)) return builtins;
+    PyErr_Clear();
+    return nullptr;
+}
+
+// Finds the module name as LOAD_NAME does. A new reference, or null with
+// the error pending.
+PyObject* LookUpModule(PyObject* main, PyObject* builtins, PyObject* moduleName) {
+    PyObject* found = PyDict_GetItemWithError(main, moduleName);  // borrowed
+    if (found == nullptr && !PyErr_Occurred()) found = PyDict_GetItemWithError(builtins, moduleName);
+    if (found != nullptr) {
+        Py_INCREF(found);
+        return found;
+    }
+    if (!PyErr_Occurred()) {
+        const char* text = PyUnicode_AsUTF8AndSize(moduleName, nullptr);
+        if (text != nullptr) PyErr_Format(PyExc_NameError, "name '%.200s' is not defined", text);
+    }
+    return nullptr;
+}
+
+// The call's arguments as Python objects; false with the error pending.
+bool MakeArguments(const EntryPointCall& call, std::array<PyRef, EntryPointCall::kMostArguments>& objects,
+                   std::array<PyObject*, EntryPointCall::kMostArguments>& pointers) {
+    const auto arguments = call.Arguments();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (const auto* number = std::get_if<std::int64_t>(&arguments[i])) {
+            objects[i] = PyRef(PyLong_FromLongLong(*number));
+        } else {
+            const HitText& text = std::get<HitText>(arguments[i]);
+            objects[i] = PyRef(HitTextValue(text.bytes, text.length));
+        }
+        if (!objects[i]) return false;
+        pointers[i] = objects[i].get();
+    }
+    return true;
+}
+
+// Hands a result to sys.displayhook, as a single-input statement does with
+// the value of an expression (None included). False with the error pending.
+bool Display(PyObject* result) {
+    PyRef hook = PyRef::Borrow(PyDict_GetItemWithError(sysDictionary.get(), displayHookName.get()));
+    if (!hook) {
+        PyErr_Clear();
+        PyErr_SetString(PyExc_RuntimeError, "lost sys.displayhook");
+        return false;
+    }
+    PyRef shown(PyObject_CallFunctionObjArgs(hook.get(), result, nullptr));
+    return static_cast<bool>(shown);
+}
+
+// The direct call; false, with nothing done, when the statement must serve
+// the script instead.
+bool CallDirectly(const ScriptEntry& entry, PyObject* moduleName, const EntryPointCall& call) {
+    PyObject* main = MainNamespace();
+    PyObject* entryPointName = InternedEntryPointName(call.EntryPoint());
+    PyObject* builtins = entryPointName != nullptr ? MainBuiltins(main) : nullptr;
+    if (builtins == nullptr) {
+        PyErr_Clear();
+        return false;
+    }
+    const bool succeeded = [&] {
+        PyRef module(LookUpModule(main, builtins, moduleName));
+        if (!module) return false;
+        PyRef function(PyObject_GetAttr(module.get(), entryPointName));
+        if (!function) return false;
+        std::array<PyRef, EntryPointCall::kMostArguments> objects;
+        std::array<PyObject*, EntryPointCall::kMostArguments> pointers{};
+        if (!MakeArguments(call, objects, pointers)) return false;
+        PyRef result(CallWithArguments(function.get(), pointers.data(), call.Arguments().size()));
+        return result && Display(result.get());
+    }();
+    if (!succeeded) ReportFailedStatement(entry.moduleName + call.Suffix());
+    return true;
+}
+
+}  // namespace
+
+void PrepareCallPasses() {
+    if (sysDictionary) return;
+    displayHookName = PyRef(PyUnicode_InternFromString("displayhook"));
+    builtinsName = PyRef(PyUnicode_InternFromString("__builtins__"));
+    PyRef sys(PyImport_ImportModule("sys"));
+    if (sys && displayHookName && builtinsName) sysDictionary = PyRef::Borrow(PyModule_GetDict(sys.get()));
+    PyErr_Clear();
+}
+
+void CallScripts(const EntryPointCall& call) {
+    ForEachScript(false, [&](const ScriptEntry& entry, std::size_t index) {
+        const std::vector<PyRef>& moduleNames = ModuleNames();
+        PyObject* moduleName = index < moduleNames.size() ? moduleNames[index].get() : nullptr;
+        if (moduleName != nullptr && CallDirectly(entry, moduleName, call)) return;
+        RunStatement(entry.moduleName + call.Suffix());
+    });
+}
+
+}  // namespace extension
