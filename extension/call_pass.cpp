@@ -24,6 +24,10 @@ namespace {
 PyRef sysDictionary;
 PyRef displayHookName;
 PyRef builtinsName;
+PyRef builtinsModuleName;
+// The display hook that the interpreter was started with, when Quillon
+// started it; null otherwise.
+PyRef startingDisplayHook;
 
 // Interned entry-point names, one per entry point.
 struct EntryPointName {
@@ -34,7 +38,9 @@ std::array<EntryPointName, 16> entryPointNames;
 
 PyObject* InternedEntryPointName(const char* entryPoint) {
     for (EntryPointName& slot : entryPointNames) {
-        if (slot.text != nullptr && std::strcmp(slot.text, entryPoint) == 0) return slot.name.get();
+        // Mostly the same literal comes again, so its address is compared first.
+        if (slot.text == entryPoint || (slot.text != nullptr && std::strcmp(slot.text, entryPoint) == 0))
+            return slot.name.get();
         if (slot.text == nullptr) {
             PyRef name(PyUnicode_InternFromString(entryPoint));
             if (!name) return nullptr;
@@ -146,6 +152,18 @@ bool MakeArguments(const EntryPointCall& call, std::array<PyRef, EntryPointCall:
     return true;
 }
 
+// Whether handing None to the hook would do nothing: the interpreter's own
+// hook shows nothing for None; it only fails when the builtins module has
+// gone from the interpreter's modules.
+bool ShowsNothing(PyObject* hook, PyObject* result) {
+    if (result != Py_None || hook != startingDisplayHook.get()) return false;
+    PyObject* modules = PyImport_GetModuleDict();  // borrowed
+    if (modules == nullptr || !PyDict_CheckExact(modules)) return false;
+    const bool found = PyDict_GetItemWithError(modules, builtinsModuleName.get()) != nullptr;
+    PyErr_Clear();
+    return found;
+}
+
 // Hands a result to sys.displayhook, as a single-input statement does with
 // the value of an expression (None included). False with the error pending.
 bool Display(PyObject* result) {
@@ -155,6 +173,7 @@ bool Display(PyObject* result) {
         PyErr_SetString(PyExc_RuntimeError, "lost sys.displayhook");
         return false;
     }
+    if (ShowsNothing(hook.get(), result)) return true;
     PyRef shown(PyObject_CallFunctionObjArgs(hook.get(), result, nullptr));
     return static_cast<bool>(shown);
 }
@@ -186,12 +205,16 @@ bool CallDirectly(const ScriptEntry& entry, PyObject* moduleName, const EntryPoi
 
 }  // namespace
 
-void PrepareCallPasses() {
+void PrepareCallPasses(bool interpreterJustStarted) {
     if (sysDictionary) return;
     displayHookName = PyRef(PyUnicode_InternFromString("displayhook"));
     builtinsName = PyRef(PyUnicode_InternFromString("__builtins__"));
+    builtinsModuleName = PyRef(PyUnicode_InternFromString("builtins"));
     PyRef sys(PyImport_ImportModule("sys"));
-    if (sys && displayHookName && builtinsName) sysDictionary = PyRef::Borrow(PyModule_GetDict(sys.get()));
+    if (sys && displayHookName && builtinsName && builtinsModuleName)
+        sysDictionary = PyRef::Borrow(PyModule_GetDict(sys.get()));
+    if (sysDictionary && interpreterJustStarted)
+        startingDisplayHook = PyRef::Borrow(PyDict_GetItemWithError(sysDictionary.get(), displayHookName.get()));
     PyErr_Clear();
 }
 

@@ -21,7 +21,8 @@ namespace extension {
 void CallScripts(const EntryPointCall& call);
 
 // Takes hold of what direct calls reuse from the interpreter; called each
-// time the interpreter is found running, before any script of the start.
-void PrepareCallPasses();
+// time the interpreter is found running, before any script of the start,
+// with whether Quillon has just started it.
+void PrepareCallPasses(bool interpreterJustStarted);
 
 }  // namespace extension

@@ -30,11 +30,12 @@ std::int32_t StartExtension(std::uint32_t version, std::uint32_t flags, void* ma
         WriteStartupMessage(u"Failed to obtain function pointers\n");
         return -1;
     }
+    const bool interpreterWasRunning = Py_IsInitialized() != 0;
     if (!extension::EnsureInterpreterRunning(&RegisterBuiltinModules)) {
         WriteStartupMessage(u"Failed to initialize Python\n");
         return -2;
     }
-    extension::PrepareCallPasses();
+    extension::PrepareCallPasses(!interpreterWasRunning);
     if (!extension::TakeMainModule()) {
         WriteStartupMessage(u"Failed to initialize globals in Python\n");
         return -2;

@@ -181,6 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "def XT_ProcessItem(item, reserved):\n"
                         "    return item\n",
                         kDirect},
+        // The interpreter's own hook shows nothing for None, but fails without
+        // the builtins module.
+        EquivalenceCase{"builtins_module_gone", "eq.py",
+                        "_recorders()\n"
+                        "def XT_ProcessItem(item, reserved):\n"
+                        "    global _builtins\n"
+                        "    _builtins = _sys.modules.pop('builtins', None) or _builtins\n"
+                        "def XT_ProcessItemEx(*arguments):\n"
+                        "    _sys.modules['builtins'] = _builtins\n",
+                        kDirect},
         EquivalenceCase{"display_hook_raises", "eq.py",
                         "_recorders()\n"
                         "def _hook(value):\n"
