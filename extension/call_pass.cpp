@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "extension/call_arguments.h"
 #include "extension/hit_text.h"
 #include "extension/main_namespace.h"
+#include "extension/module_name.h"
 #include "extension/script_list.h"
 #include "extension/script_runner.h"
 #include "text/py_ref.h"
@@ -52,35 +52,6 @@ PyObject* InternedEntryPointName(const char* entryPoint) {
     return nullptr;
 }
 
-// Python's keywords, unchanged since 3.7. A keyword as a module name makes
-// the statement a syntax error, so such a script keeps its statement.
-constexpr std::array<std::string_view, 36> kKeywords = {
-    "False", "None",     "True",  "and",    "as",       "assert", "async",  "await",  "break",
-    "class", "continue", "def",   "del",    "elif",     "else",   "except", "finally", "for",
-    "from",  "global",   "if",    "import", "in",       "is",     "lambda", "nonlocal", "not",
-    "or",    "pass",     "raise", "return", "try",      "while",  "with",   "yield",
-    // Compiled as a constant, not looked up.
-    "__debug__"};
-
-// The module name as ASCII when it is an identifier the statement would
-// look up as it stands; empty otherwise. A name beyond ASCII is normalised
-// by the parser (NFKC), so it keeps its statement.
-std::string PlainModuleName(const VellCPString& moduleName) {
-    const char16_t* units = moduleName.Utf16();
-    const std::uint64_t count = moduleName.ByteLength() / 2;
-    std::string name;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const char16_t unit = units[i];
-        const bool letter = (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || unit == u'_';
-        const bool digit = unit >= u'0' && unit <= u'9';
-        if (!letter && !(digit && i > 0)) return {};
-        name.push_back(static_cast<char>(unit));
-    }
-    for (std::string_view keyword : kKeywords)
-        if (name == keyword) return {};
-    return name;
-}
-
 // Per script entry, the interned module name of a script served directly,
 // or null for one served by its statement; rebuilt when the list changes.
 struct DirectTargets {
@@ -98,9 +69,7 @@ const std::vector<PyRef>& ModuleNames() {
     if (std::getenv("QUILLON_CALLS_AS_STATEMENTS") != nullptr || !sysDictionary) return targets.moduleNames;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].moduleName.IsEmpty()) continue;
-        VellCPString moduleName = entries[i].moduleName;
-        moduleName.ConvertTo(codepage::kUtf16);
-        const std::string plain = PlainModuleName(moduleName);
+        const std::string plain = PlainModuleName(entries[i].moduleName);
         if (plain.empty()) continue;
         targets.moduleNames[i] = PyRef(PyUnicode_InternFromString(plain.c_str()));
         PyErr_Clear();
@@ -199,7 +168,7 @@ bool CallDirectly(const ScriptEntry& entry, PyObject* moduleName, const EntryPoi
         PyRef result(CallWithArguments(function.get(), pointers.data(), call.Arguments().size()));
         return result && Display(result.get());
     }();
-    if (!succeeded) ReportFailedStatement(entry.moduleName + call.Suffix());
+    if (!succeeded) ReportFailedStatement(entry, entry.moduleName + call.Suffix());
     return true;
 }
 
@@ -223,7 +192,7 @@ void CallScripts(const EntryPointCall& call) {
         const std::vector<PyRef>& moduleNames = ModuleNames();
         PyObject* moduleName = index < moduleNames.size() ? moduleNames[index].get() : nullptr;
         if (moduleName != nullptr && CallDirectly(entry, moduleName, call)) return;
-        RunStatement(entry.moduleName + call.Suffix());
+        RunStatement(entry, entry.moduleName + call.Suffix());
     });
 }
 

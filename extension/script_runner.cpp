@@ -11,6 +11,7 @@
 #include "extension/run_source.h"
 #include "extension/script_list.h"
 #include "extension/script_session.h"
+#include "extension/traceback_output.h"
 #include "platform/win32.h"
 #include "text/new_line.h"
 #include "text/py_ref.h"
@@ -54,44 +55,39 @@ void EnterScriptFolder(const VellCPString& folder) {
     AddScriptFolder(folder);
 }
 
-// The error's text: the value itself when it is a str, else the str() of the
-// normalised exception; empty when that is empty or fails.
-VellCPString ErrorText() {
+}  // namespace
+
+void ReportFailedStatement(const ScriptEntry& entry, const VellCPString& statement) {
     PyObject* rawType = nullptr;
     PyObject* rawValue = nullptr;
     PyObject* rawTraceback = nullptr;
     PyErr_Fetch(&rawType, &rawValue, &rawTraceback);
-    if (rawValue != nullptr && PyUnicode_Check(rawValue)) {
-        PyRef type(rawType);
-        PyRef value(rawValue);
-        PyRef traceback(rawTraceback);
-        return VellCPString(value.get());
-    }
+    // The line shows a str value as it was raised, anything else as the
+    // str() of the exception.
+    PyRef raisedValue = PyRef::Borrow(rawValue);
     PyErr_NormalizeException(&rawType, &rawValue, &rawTraceback);
     PyRef type(rawType);
     PyRef value(rawValue);
     PyRef traceback(rawTraceback);
-    PyRef text(value ? PyObject_Str(value.get()) : nullptr);
-    VellCPString result = text && PyUnicode_Check(text.get()) ? VellCPString(text.get()) : VellCPString();
-    PyErr_Clear();
-    return result;
-}
-
-}  // namespace
-
-void ReportFailedStatement(const VellCPString& statement) {
     VellCPString message("Failed to execute ");
     message.Append(statement);
-    message.Append(ErrorText());
+    if (raisedValue && PyUnicode_Check(raisedValue.get())) {
+        message.Append(VellCPString(raisedValue.get()));
+    } else {
+        PyRef text(value ? PyObject_Str(value.get()) : nullptr);
+        if (text && PyUnicode_Check(text.get())) message.Append(VellCPString(text.get()));
+        PyErr_Clear();
+    }
     message.SendToMessageWindow(0);
+    WriteTraceback(entry, statement, type.get(), value.get(), traceback.get());
 }
 
-void RunStatement(const VellCPString& statement) {
+void RunStatement(const ScriptEntry& entry, const VellCPString& statement) {
     // The interpreter reads source as UTF-8; ASCII statements are unchanged by it.
     VellCPString source = statement;
     source.ConvertTo(codepage::kUtf8);
     PyRef result(RunSource(source.Text(), Py_single_input, MainNamespace()));
-    if (!result) ReportFailedStatement(statement);
+    if (!result) ReportFailedStatement(entry, statement);
 }
 
 void ForEachScript(bool importPass, ScriptVisitor visit, const void* context) {
@@ -108,7 +104,7 @@ void ForEachScript(bool importPass, ScriptVisitor visit, const void* context) {
 
 void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass) {
     ForEachScript(importPass,
-                  [&](const ScriptEntry& entry, std::size_t) { RunStatement(prefix + entry.moduleName + suffix); });
+                  [&](const ScriptEntry& entry, std::size_t) { RunStatement(entry, prefix + entry.moduleName + suffix); });
 }
 
 }  // namespace extension

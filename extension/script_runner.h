@@ -25,13 +25,14 @@ void ForEachScript(bool importPass, const Visit& visit) {
         &visit);
 }
 
-// Runs one statement in the main namespace as a single-input statement; a
-// failure is reported.
-void RunStatement(const VellCPString& statement);
+// Runs one statement of the entry's script in the main namespace as a
+// single-input statement; a failure is reported.
+void RunStatement(const ScriptEntry& entry, const VellCPString& statement);
 
 // Writes "Failed to execute " + statement + the pending error's text to the
-// host's message window; no error stays pending.
-void ReportFailedStatement(const VellCPString& statement);
+// host's message window, and the traceback to the interpreter's standard
+// error; no error stays pending.
+void ReportFailedStatement(const ScriptEntry& entry, const VellCPString& statement);
 
 // For every script of the list runs prefix + module name + suffix in the main
 // namespace: the import pass ("import " + module name, importPass set) and

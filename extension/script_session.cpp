@@ -3,10 +3,10 @@
 #include <Python.h>
 
 #include "extension/main_namespace.h"
+#include "extension/python_text.h"
 #include "extension/run_source.h"
 #include "extension/script_list.h"
 #include "text/py_ref.h"
-#include "xwf/conventions.h"
 
 namespace extension {
 namespace {
@@ -98,12 +98,6 @@ void CallSession(const char* function, PyObject* arguments) {
     PyErr_Clear();
 }
 
-PyRef Utf16ToPython(const VellCPString& text) {
-    VellCPString copy = text;
-    copy.ConvertTo(codepage::kUtf16);
-    return PyRef(xwf::FromUtf16(copy.Utf16(), copy.ByteLength() / 2));
-}
-
 // Drops the listed scripts' modules and those imported from their folders;
 // release also empties their globals.
 void ForgetListedModules(bool release) {
@@ -115,11 +109,11 @@ void ForgetListedModules(bool release) {
     }
     for (const ScriptEntry& entry : ScriptEntries()) {
         if (!entry.folder.IsEmpty()) {
-            PyRef folder = Utf16ToPython(entry.folder);
+            PyRef folder = PythonText(entry.folder);
             if (folder) PyList_Append(folders.get(), folder.get());
         }
         if (!entry.moduleName.IsEmpty()) {
-            PyRef name = Utf16ToPython(entry.moduleName);
+            PyRef name = PythonText(entry.moduleName);
             if (name) PyList_Append(names.get(), name.get());
         }
         PyErr_Clear();
@@ -144,7 +138,7 @@ void BeginScriptRun() {
 }
 
 void AddScriptFolder(const VellCPString& folder) {
-    PyRef path = Utf16ToPython(folder);
+    PyRef path = PythonText(folder);
     if (!path) {
         PyErr_Clear();
         return;
