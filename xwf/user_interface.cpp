@@ -90,6 +90,8 @@ PyObject* xwf_AllocConsole(PyObject*, PyObject*) {
     // A process that already has a console keeps it; nothing is tested.
     AllocConsole();
     CrtReopenStandardOutput("CONOUT$", "w");
+    // Tracebacks of failed statements go to standard error.
+    CrtReopenStandardError("CONOUT$", "w");
     std::cout << "Hello console" << std::endl;
     return FromUtf16(u"", 0);
 }
