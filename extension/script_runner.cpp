@@ -44,15 +44,18 @@ private:
 };
 
 // Switches to a script's folder for its import and puts the folder on the
-// module search path. A failed change goes to standard output, not to the
-// host, and the import is tried where we are: the search path still finds a
-// folder too long to become the current directory.
+// module search path. A relative folder is made absolute once, before the
+// change, so that both mean the same folder. A failed change goes to
+// standard output, not to the host, and the import is tried where we are:
+// the search path still finds a folder too long to become the current
+// directory.
 void EnterScriptFolder(const VellCPString& folder) {
-    if (!SetCurrentDirectoryW(WinText(folder.Utf16()))) {
+    const VellCPString absolute = AbsoluteFolder(folder);
+    if (!SetCurrentDirectoryW(WinText(absolute.Utf16()))) {
         VellCPString(static_cast<std::uint32_t>(GetLastError())).Print();
         NewLine.Print();
     }
-    AddScriptFolder(folder);
+    AddScriptFolder(absolute);
 }
 
 }  // namespace
