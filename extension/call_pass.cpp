@@ -88,20 +88,27 @@ PyObject* MainBuiltins(PyObject* main) {
     return nullptr;
 }
 
-// Finds the module name as LOAD_NAME does. A new reference, or null with
-// the error pending.
-PyObject* LookUpModule(PyObject* main, PyObject* builtins, PyObject* moduleName) {
+enum class Lookup { kFound, kFailed, kUndecided };
+
+// Finds the module name as LOAD_NAME does: in the main namespace, then in
+// its builtins. kFailed leaves the error pending; kUndecided, with nothing
+// pending, means builtins of a kind that only the statement handles.
+Lookup LookUpModule(PyObject* main, PyObject* moduleName, PyRef& module) {
     PyObject* found = PyDict_GetItemWithError(main, moduleName);  // borrowed
-    if (found == nullptr && !PyErr_Occurred()) found = PyDict_GetItemWithError(builtins, moduleName);
+    if (found == nullptr && !PyErr_Occurred()) {
+        PyObject* builtins = MainBuiltins(main);
+        if (builtins == nullptr) return Lookup::kUndecided;
+        found = PyDict_GetItemWithError(builtins, moduleName);
+    }
     if (found != nullptr) {
-        Py_INCREF(found);
-        return found;
+        module = PyRef::Borrow(found);
+        return Lookup::kFound;
     }
     if (!PyErr_Occurred()) {
         const char* text = PyUnicode_AsUTF8AndSize(moduleName, nullptr);
         if (text != nullptr) PyErr_Format(PyExc_NameError, "name '%.200s' is not defined", text);
     }
-    return nullptr;
+    return Lookup::kFailed;
 }
 
 // The call's arguments as Python objects; false with the error pending.
@@ -150,16 +157,15 @@ bool Display(PyObject* result) {
 // The direct call; false, with nothing done, when the statement must serve
 // the script instead.
 bool CallDirectly(const ScriptEntry& entry, PyObject* moduleName, const EntryPointCall& call) {
-    PyObject* main = MainNamespace();
     PyObject* entryPointName = InternedEntryPointName(call.EntryPoint());
-    PyObject* builtins = entryPointName != nullptr ? MainBuiltins(main) : nullptr;
-    if (builtins == nullptr) {
+    if (entryPointName == nullptr) {
         PyErr_Clear();
         return false;
     }
-    const bool succeeded = [&] {
-        PyRef module(LookUpModule(main, builtins, moduleName));
-        if (!module) return false;
+    PyRef module;
+    const Lookup lookup = LookUpModule(MainNamespace(), moduleName, module);
+    if (lookup == Lookup::kUndecided) return false;
+    const bool succeeded = lookup == Lookup::kFound && [&] {
         PyRef function(PyObject_GetAttr(module.get(), entryPointName));
         if (!function) return false;
         std::array<PyRef, EntryPointCall::kMostArguments> objects;

@@ -134,6 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "    import __main__\n"
                         "    del __main__.__dict__[__name__]\n",
                         kDirect},
+        // Without builtins in the main namespace the statement takes the
+        // interpreter's; that is left to the statement.
+        EquivalenceCase{"main_namespace_without_builtins", "eq.py",
+                        "_recorders()\n"
+                        "def XT_Prepare(*arguments):\n"
+                        "    import __main__\n"
+                        "    del __main__.__builtins__\n"
+                        "def XT_ProcessItem(item, reserved):\n"
+                        "    import __main__\n"
+                        "    del __main__.__dict__[__name__]\n",
+                        kDirect},
         EquivalenceCase{"raises", "eq.py",
                         "_recorders()\n"
                         "def _helper(value):\n"
