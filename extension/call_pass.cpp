@@ -119,7 +119,7 @@ bool MakeArguments(const EntryPointCall& call, std::array<PyRef, EntryPointCall:
         if (const auto* number = std::get_if<std::int64_t>(&arguments[i])) {
             objects[i] = PyRef(PyLong_FromLongLong(*number));
         } else {
-            const HitText& text = std::get<HitText>(arguments[i]);
+            const HitText& text = *std::get_if<HitText>(&arguments[i]);
             objects[i] = PyRef(HitTextValue(text.bytes, text.length));
         }
         if (!objects[i]) return false;

@@ -24,7 +24,7 @@ VellCPString EntryPointCall::Suffix() const {
             suffix.Append(VellCPString(*number));
             continue;
         }
-        const HitText& text = std::get<HitText>(argument);
+        const HitText& text = *std::get_if<HitText>(&argument);
         suffix.Append(VellCPString("'"));
         suffix.Append(HitTextLiteralBody(text.bytes, text.length));
         suffix.Append(VellCPString("'"));
