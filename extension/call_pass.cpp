@@ -37,10 +37,11 @@ struct EntryPointName {
 std::array<EntryPointName, 16> entryPointNames;
 
 PyObject* InternedEntryPointName(const char* entryPoint) {
+    // Mostly the same literal comes again, so addresses are compared first.
+    for (const EntryPointName& slot : entryPointNames)
+        if (slot.text == entryPoint) return slot.name.get();
     for (EntryPointName& slot : entryPointNames) {
-        // Mostly the same literal comes again, so its address is compared first.
-        if (slot.text == entryPoint || (slot.text != nullptr && std::strcmp(slot.text, entryPoint) == 0))
-            return slot.name.get();
+        if (slot.text != nullptr && std::strcmp(slot.text, entryPoint) == 0) return slot.name.get();
         if (slot.text == nullptr) {
             PyRef name(PyUnicode_InternFromString(entryPoint));
             if (!name) return nullptr;

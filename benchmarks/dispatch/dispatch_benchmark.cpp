@@ -128,17 +128,24 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            cpuTimes_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto reference = times_.find("PythonLoopCall");
-        if (reference == times_.end() || reference->second <= 0) return;
-        std::printf("\nper call, against a plain Python call of the same function (%.1f ns):\n",
-                    reference->second / kCallsPerIteration);
-        for (const auto& [name, time] : times_)
-            std::printf("  %-24s %8.1f ns  ratio %.2f\n", name.c_str(), time / kCallsPerIteration,
-                        time / reference->second);
+        const auto cpuReference = cpuTimes_.find("PythonLoopCall");
+        if (reference == times_.end() || reference->second <= 0 || cpuReference->second <= 0) return;
+        std::printf("\nper call, against a plain Python call of the same function (real time, and CPU time,\n"
+                    "which a busy machine disturbs less):\n");
+        for (const auto& [name, time] : times_) {
+            const double cpuTime = cpuTimes_[name];
+            std::printf("  %-24s %8.1f ns  ratio %6.2f   CPU %8.1f ns  ratio %6.2f\n", name.c_str(),
+                        time / kCallsPerIteration, time / reference->second, cpuTime / kCallsPerIteration,
+                        cpuTime / cpuReference->second);
+        }
         const auto tuple = times_.find("TupleCallFromC");
         const auto vector = times_.find("VectorCallFromC");
         if (tuple != times_.end() && vector != times_.end())
@@ -147,6 +154,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> cpuTimes_;
 };
 
 }  // namespace
