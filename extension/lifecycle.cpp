@@ -2,6 +2,7 @@
 // calls on to the scripts.
 #include <Python.h>
 
+#include "extension/call_pass.h"
 #include "extension/export_guard.h"
 #include "extension/exports.h"
 #include "extension/interpreter.h"
@@ -34,10 +35,12 @@ std::int32_t StartExtension(std::uint32_t version, std::uint32_t flags, void* ma
         WriteStartupMessage(u"Failed to initialize Python: no usable CPython 3.10 or later (64-bit python3.dll) was found\n");
         return -2;
     }
+    const bool interpreterWasRunning = extension::PythonRunning();
     if (!extension::EnsureInterpreterRunning(&RegisterBuiltinModules)) {
         WriteStartupMessage(u"Failed to initialize Python\n");
         return -2;
     }
+    extension::PrepareCallPasses(!interpreterWasRunning);
     if (!extension::TakeMainModule()) {
         WriteStartupMessage(u"Failed to initialize globals in Python\n");
         return -2;

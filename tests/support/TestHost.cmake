@@ -5,13 +5,15 @@
 # symbol table (on Windows its export table) and loads Quillon.so (.dll). Each host gets a folder of its own, since
 # Quillon reads Python.cfg from the folder of the host executable; the test
 # cases of one host share that folder and so never run at the same time.
-set(QUILLON_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(QUILLON_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
 file(STRINGS ${PROJECT_SOURCE_DIR}/host/host_function_names.def QUILLON_HOST_FUNCTION_LINES REGEX "^HOST_FUNCTION\\(")
-set(QUILLON_HOST_FUNCTION_NAMES "")
+set(quillon_names "")
 foreach(line ${QUILLON_HOST_FUNCTION_LINES})
   string(REGEX REPLACE "^HOST_FUNCTION\\(([A-Za-z0-9_]+),.*$" "\\1" name "${line}")
-  list(APPEND QUILLON_HOST_FUNCTION_NAMES ${name})
+  list(APPEND quillon_names ${name})
 endforeach()
+# Both are read by the functions below, also from other folders.
+set(QUILLON_HOST_FUNCTION_NAMES ${quillon_names} CACHE INTERNAL "")
 
 # What every test host shares, compiled once.
 if(WIN32)
@@ -31,10 +33,13 @@ else()
 endif()
 target_link_libraries(quillon_test_host_support PUBLIC GTest::gtest)
 
-function(quillon_add_test_host target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;OMIT;LIBRARIES" ${ARGN})
+# quillon_make_recording_host(<target> [OMIT <XWF names...>]): gives an
+# executable the recording host and exports its XWF_* functions (all but the
+# OMITted ones) from its dynamic symbol table, in a folder of its own.
+function(quillon_make_recording_host target)
+  cmake_parse_arguments(ARG "" "" "OMIT" ${ARGN})
   # The recording host is compiled per host: each leaves out its own names.
-  add_executable(${target} ${ARG_SOURCES} ${QUILLON_TEST_SUPPORT_DIR}/recording_host.cpp
+  target_sources(${target} PRIVATE ${QUILLON_TEST_SUPPORT_DIR}/recording_host.cpp
     $<TARGET_OBJECTS:quillon_test_host_support>)
   set(exported "")
   foreach(name ${QUILLON_HOST_FUNCTION_NAMES})
@@ -52,21 +57,31 @@ function(quillon_add_test_host target)
   if(WIN32)
     # The executable's export table, and Quillon.dll beside it.
     set(def_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
-    file(WRITE ${def_file} "EXPORTS\n${exported}")
+    file(WRITE ${def_file} "EXPORTS
+${exported}")
     target_link_options(${target} PRIVATE ${def_file})
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${def_file})
-    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main quillon_platform ${ARG_LIBRARIES})
+    target_link_libraries(${target} PRIVATE GTest::gtest quillon_platform)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Quillon> $<TARGET_FILE_DIR:${target}>)
   else()
     set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.dynamic-list)
-    file(WRITE ${list_file} "{\n${exported}};\n")
+    file(WRITE ${list_file} "{
+${exported}};
+")
     target_link_options(${target} PRIVATE -Wl,--dynamic-list=${list_file})
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list_file})
-    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main quillon_platform ${ARG_LIBRARIES} dl)
+    target_link_libraries(${target} PRIVATE GTest::gtest quillon_platform dl)
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/hosts/${target})
   add_dependencies(${target} Quillon)
+endfunction()
+
+function(quillon_add_test_host target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;OMIT;LIBRARIES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  quillon_make_recording_host(${target} OMIT ${ARG_OMIT})
+  target_link_libraries(${target} PRIVATE GTest::gtest_main ${ARG_LIBRARIES})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${QUILLON_DISCOVERY_TIMEOUT}
     PROPERTIES RESOURCE_LOCK ${target})
 endfunction()

@@ -37,4 +37,9 @@ bool RunPython(const char* source) {
     return InterpreterRunning() && runSimpleString != nullptr && runSimpleString(source) == 0;
 }
 
+bool ErrorPending() {
+    auto errorOccurred = PythonFunction<void* (*)()>("PyErr_Occurred");
+    return InterpreterRunning() && errorOccurred != nullptr && errorOccurred() != nullptr;
+}
+
 }  // namespace testhost
