@@ -1,28 +1,15 @@
 #include "xwf/conventions.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 namespace xwf {
 
-bool FitsLong32(long value) {
-    if constexpr (sizeof(long) > sizeof(std::int32_t)) {
-        if (value < INT32_MIN || value > INT32_MAX) {
-            // The words of CPython's own PyLong_AsLong where long is 32 bits.
-            PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C long");
-            return false;
-        }
-    }
-    return true;
-}
-
-bool AsLong32(PyObject* object, std::int32_t& value) {
-    const long converted = PyLong_AsLong(object);
-    if (converted == -1 && PyErr_Occurred() != nullptr) return false;
-    if (!FitsLong32(converted)) return false;
-    value = static_cast<std::int32_t>(converted);
-    return true;
+bool RaiseLongOverflow() {
+    // The words of CPython's own PyLong_AsLong (where long is 32 bits, for
+    // any value beyond them).
+    PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C long");
+    return false;
 }
 
 bool AsLongLong(PyObject* object, std::int64_t& value) {
@@ -54,9 +41,32 @@ bool Text::Convert(PyObject* object, Value& value) {
     return true;
 }
 
-bool ParseVolumeHandle(PyObject* args, host::Handle& volume) {
+bool RefuseArgumentCount(const char* name, Py_ssize_t count, Py_ssize_t least, Py_ssize_t most) {
+    // The words of CPython's PyArg_UnpackTuple, which these functions used
+    // when they took an argument tuple.
+    const bool tooFew = count < least;
+    const Py_ssize_t bound = tooFew ? least : most;
+    const char* const qualifier = least == most ? "" : tooFew ? "at least " : "at most ";
+    PyErr_Format(PyExc_TypeError, "%.200s expected %s%zd argument%s, got %zd", name, qualifier, bound,
+                 bound == 1 ? "" : "s", count);
+    return false;
+}
+
+PyRef ArgumentTuple(PyObject* const* args, Py_ssize_t count) {
+    PyRef tuple(PyTuple_New(count));
+    if (!tuple) return tuple;
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        Py_INCREF(args[i]);
+        // Steals the reference just taken; cannot fail on a new tuple.
+        PyTuple_SetItem(tuple.get(), i, args[i]);
+    }
+    return tuple;
+}
+
+bool ParseVolumeHandle(PyObject* const* args, Py_ssize_t count, host::Handle& volume) {
+    const PyRef arguments = ArgumentTuple(args, count);
     Py_ssize_t handle = 0;
-    if (PyArg_ParseTuple(args, "n", &handle) == 0) return false;
+    if (!arguments || PyArg_ParseTuple(arguments.get(), "n", &handle) == 0) return false;
     volume = ToHandle(handle);
     return true;
 }
