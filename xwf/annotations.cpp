@@ -47,7 +47,8 @@ PyObject* xwf_GetReportTableAssocs(PyObject*, PyObject* const* args, Py_ssize_t 
 
 PyObject* xwf_AddToReportTable(PyObject*, PyObject* const* args, Py_ssize_t count) {
     return Call<ItemId, Text, OptionalIntOnly32>(
-        args, count, "XWF_AddToReportTable_Wrapper", [](std::int32_t itemId, const VellCPString& table, std::int32_t flags) {
+        args, count, "XWF_AddToReportTable_Wrapper",
+        [](std::int32_t itemId, const VellCPString& table, std::int32_t flags) {
             return FromSigned32(
                 host::functions.XWF_AddToReportTable(itemId, table.Utf16(), static_cast<std::uint32_t>(flags)));
         });
@@ -60,7 +61,8 @@ PyObject* xwf_GetComment(PyObject*, PyObject* const* args, Py_ssize_t count) {
 
 PyObject* xwf_AddComment(PyObject*, PyObject* const* args, Py_ssize_t count) {
     return Call<ItemId, Text, OptionalIntOnly32>(
-        args, count, "XWF_AddComment_Wrapper", [](std::int32_t itemId, const VellCPString& comment, std::int32_t howToAdd) {
+        args, count, "XWF_AddComment_Wrapper",
+        [](std::int32_t itemId, const VellCPString& comment, std::int32_t howToAdd) {
             return FromTruth(
                 host::functions.XWF_AddComment(itemId, comment.Utf16(), static_cast<std::uint32_t>(howToAdd)));
         });

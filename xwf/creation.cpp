@@ -8,9 +8,10 @@
 using namespace xwf;
 
 PyObject* xwf_CreateItem(PyObject*, PyObject* const* args, Py_ssize_t count) {
-    return Call<Text, OptionalInt32>(args, count, "XWF_CreateItem_Wrapper", [](const VellCPString& name, std::int32_t flags) {
-        return FromSigned32(host::functions.XWF_CreateItem(name.Utf16(), static_cast<std::uint32_t>(flags)));
-    });
+    return Call<Text, OptionalInt32>(
+        args, count, "XWF_CreateItem_Wrapper", [](const VellCPString& name, std::int32_t flags) {
+            return FromSigned32(host::functions.XWF_CreateItem(name.Utf16(), static_cast<std::uint32_t>(flags)));
+        });
 }
 
 PyObject* xwf_SetItemSize(PyObject*, PyObject* const* args, Py_ssize_t count) {

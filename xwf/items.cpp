@@ -25,8 +25,9 @@ enum Property : std::uint32_t {
 // One property of a guarded handle, its 64-bit answer converted by `convert`.
 template <Property property, typename Convert>
 PyObject* PropertyOf(PyObject* const* args, Py_ssize_t count, const char* name, Convert convert) {
-    return Call<GuardedHandle>(
-        args, count, name, [&](host::Handle item) { return convert(host::functions.XWF_GetProp(item, property, nullptr)); });
+    return Call<GuardedHandle>(args, count, name, [&](host::Handle item) {
+        return convert(host::functions.XWF_GetProp(item, property, nullptr));
+    });
 }
 
 PyObject* PropertyText(std::int64_t answer) {
@@ -72,7 +73,8 @@ PyObject* xwf_GetFileSystemInfoOffset(PyObject*, PyObject* const* args, Py_ssize
 }
 
 PyObject* xwf_GetItemFirstDataSector(PyObject*, PyObject* const* args, Py_ssize_t count) {
-    return ItemOffset(args, count, "getItemFirstDataSector_Wrapper", [](std::int64_t, std::int64_t sector) { return sector; });
+    return ItemOffset(args, count, "getItemFirstDataSector_Wrapper",
+                      [](std::int64_t, std::int64_t sector) { return sector; });
 }
 
 PyObject* xwf_GetItemName(PyObject*, PyObject* const* args, Py_ssize_t count) {
@@ -81,14 +83,15 @@ PyObject* xwf_GetItemName(PyObject*, PyObject* const* args, Py_ssize_t count) {
 }
 
 PyObject* xwf_GetItemInformation(PyObject*, PyObject* const* args, Py_ssize_t count) {
-    return Call<Int32, Int32>(args, count, "GetItemInformation_Wrapper", [](std::int32_t itemId, std::int32_t infoType) {
-        // A host that leaves the flag alone reports success.
-        std::int32_t success = 1;
-        PyRef value(FromSigned64(host::functions.XWF_GetItemInformation(itemId, infoType, &success)));
-        PyRef found(FromTruth(success));
-        if (!value || !found) return static_cast<PyObject*>(nullptr);
-        return PyTuple_Pack(2, value.get(), found.get());
-    });
+    return Call<Int32, Int32>(
+        args, count, "GetItemInformation_Wrapper", [](std::int32_t itemId, std::int32_t infoType) {
+            // A host that leaves the flag alone reports success.
+            std::int32_t success = 1;
+            PyRef value(FromSigned64(host::functions.XWF_GetItemInformation(itemId, infoType, &success)));
+            PyRef found(FromTruth(success));
+            if (!value || !found) return static_cast<PyObject*>(nullptr);
+            return PyTuple_Pack(2, value.get(), found.get());
+        });
 }
 
 PyObject* xwf_GetItemParent(PyObject*, PyObject* const* args, Py_ssize_t count) {
@@ -129,10 +132,15 @@ PyObject* xwf_GetParentVolume(PyObject*, PyObject* const* args, Py_ssize_t count
 }
 
 PyObject* xwf_GetWindow(PyObject*, PyObject* const* args, Py_ssize_t count) {
-    return PropertyOf<kWindowNumber>(
-        args, count, "GetWindow", [](std::int64_t answer) { return FromUnsigned32(static_cast<std::uint16_t>(answer)); });
+    return PropertyOf<kWindowNumber>(args, count, "GetWindow", [](std::int64_t answer) {
+        return FromUnsigned32(static_cast<std::uint16_t>(answer));
+    });
 }
 
-PyObject* xwf_GetBlockStart(PyObject*, PyObject* const* args, Py_ssize_t count) { return BlockBound(args, count, "GetBlockStart", false); }
+PyObject* xwf_GetBlockStart(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return BlockBound(args, count, "GetBlockStart", false);
+}
 
-PyObject* xwf_GetBlockEnd(PyObject*, PyObject* const* args, Py_ssize_t count) { return BlockBound(args, count, "GetBlockEnd", true); }
+PyObject* xwf_GetBlockEnd(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return BlockBound(args, count, "GetBlockEnd", true);
+}

@@ -62,11 +62,13 @@ PyObject* Entry(PyObject* module, PyObject* const* args, Py_ssize_t count, PyObj
 
 // PyMethodDef holds every kind of function as a PyCFunction; the flags tell
 // the interpreter the real signature.
+// clang-format off
 #define XWF_METHOD(name, doc)                                                                           \
     {                                                                                                   \
         #name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&Entry<&xwf_##name, #name>)), \
             METH_FASTCALL | METH_KEYWORDS, doc                                                          \
     }
+// clang-format on
 
 PyMethodDef methods[] = {
     XWF_METHOD(OutputMessage, "OutputMessage(msg, flags): Print msg to message window"),

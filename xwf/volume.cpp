@@ -94,17 +94,19 @@ PyObject* xwf_GetSectorContentsString(PyObject*, PyObject* const* args, Py_ssize
 }
 
 PyObject* xwf_GetItemIDForSector(PyObject*, PyObject* const* args, Py_ssize_t count) {
-    return Call<Handle, Int64>(args, count, "XWF_GetItemIDForSector_Wrapper", [](host::Handle volume, std::int64_t sector) {
-        // The host is relied on to write the ID; -1 ("no item") if it does not.
-        std::int32_t itemId = -1;
-        host::functions.XWF_GetSectorContents(volume, sector, nullptr, &itemId);
-        return FromSigned32(itemId);
-    });
+    return Call<Handle, Int64>(args, count, "XWF_GetItemIDForSector_Wrapper",
+                               [](host::Handle volume, std::int64_t sector) {
+                                   // The host is relied on to write the ID; -1 ("no item") if it does not.
+                                   std::int32_t itemId = -1;
+                                   host::functions.XWF_GetSectorContents(volume, sector, nullptr, &itemId);
+                                   return FromSigned32(itemId);
+                               });
 }
 
 PyObject* xwf_Read(PyObject*, PyObject* const* args, Py_ssize_t count) {
     return Call<Handle, Int64, Int32>(
-        args, count, "XWF_Read_Wrapper", [](host::Handle volume, std::int64_t offset, std::int32_t byteCount) -> PyObject* {
+        args, count, "XWF_Read_Wrapper",
+        [](host::Handle volume, std::int64_t offset, std::int32_t byteCount) -> PyObject* {
             if (byteCount < 0) {
                 PyErr_SetString(PyExc_ValueError, "byteCount must not be negative");
                 return nullptr;
