@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "text/py_ref.h"
+
 namespace xwf {
 
 bool RaiseLongOverflow() {
@@ -52,6 +54,10 @@ bool RefuseArgumentCount(const char* name, Py_ssize_t count, Py_ssize_t least, P
     return false;
 }
 
+namespace {
+
+// The arguments as a tuple for PyArg_ParseTuple; null with the exception
+// pending.
 PyRef ArgumentTuple(PyObject* const* args, Py_ssize_t count) {
     PyRef tuple(PyTuple_New(count));
     if (!tuple) return tuple;
@@ -63,10 +69,43 @@ PyRef ArgumentTuple(PyObject* const* args, Py_ssize_t count) {
     return tuple;
 }
 
+// "n" of an exact int that fits; false, with nothing pending, for anything
+// else, which PyArg_ParseTuple then parses and words.
+bool ShortSsize(PyObject* object, Py_ssize_t& value) {
+    if (!PyLong_CheckExact(object)) return false;
+    value = PyLong_AsSsize_t(object);
+    if (value != -1 || PyErr_Occurred() == nullptr) return true;
+    PyErr_Clear();
+    return false;
+}
+
+// "l" of an exact int that fits, likewise.
+bool ShortLong(PyObject* object, long& value) {
+    if (!PyLong_CheckExact(object)) return false;
+    value = PyLong_AsLong(object);
+    if (value != -1 || PyErr_Occurred() == nullptr) return true;
+    PyErr_Clear();
+    return false;
+}
+
+}  // namespace
+
 bool ParseVolumeHandle(PyObject* const* args, Py_ssize_t count, host::Handle& volume) {
-    const PyRef arguments = ArgumentTuple(args, count);
     Py_ssize_t handle = 0;
-    if (!arguments || PyArg_ParseTuple(arguments.get(), "n", &handle) == 0) return false;
+    if (count != 1 || !ShortSsize(args[0], handle)) {
+        const PyRef arguments = ArgumentTuple(args, count);
+        if (!arguments || PyArg_ParseTuple(arguments.get(), "n", &handle) == 0) return false;
+    }
+    volume = ToHandle(handle);
+    return true;
+}
+
+bool ParseVolumeHandleAndLong(PyObject* const* args, Py_ssize_t count, host::Handle& volume, long& value) {
+    Py_ssize_t handle = 0;
+    if (count != 2 || !ShortSsize(args[0], handle) || !ShortLong(args[1], value)) {
+        const PyRef arguments = ArgumentTuple(args, count);
+        if (!arguments || PyArg_ParseTuple(arguments.get(), "nl", &handle, &value) == 0) return false;
+    }
     volume = ToHandle(handle);
     return true;
 }

@@ -25,7 +25,6 @@
 #include <utility>
 
 #include "host/host_function_types.h"
-#include "text/py_ref.h"
 #include "text/vell_cp_string.h"
 
 namespace xwf {
@@ -166,13 +165,15 @@ PyObject* Call(PyObject* const* args, Py_ssize_t count, const char* name, Body&&
     return std::apply(std::forward<Body>(body), values);
 }
 
-// The arguments as a tuple, for the few functions that keep the words of a
-// PyArg_ParseTuple format ("n", "nl") in their errors; null with the
-// exception pending.
-PyRef ArgumentTuple(PyObject* const* args, Py_ssize_t count);
+// The functions that parse the formats "n" and "nl" keep the words of
+// PyArg_ParseTuple in their errors. Exact ints in range take a short way (for
+// them "n" is PyLong_AsSsize_t and "l" is PyLong_AsLong); anything else, and
+// every error, goes to PyArg_ParseTuple itself over a tuple.
 
-// The one volume handle of a function that parses the format "n".
+// The one volume handle of format "n".
 bool ParseVolumeHandle(PyObject* const* args, Py_ssize_t count, host::Handle& volume);
+// The volume handle and the long of format "nl".
+bool ParseVolumeHandleAndLong(PyObject* const* args, Py_ssize_t count, host::Handle& volume, long& value);
 
 // ---- Result conversions --------------------------------------------------
 

@@ -38,13 +38,11 @@ PyObject* VolumeInformationValue(PyObject* const* args, Py_ssize_t count, Ask as
 }  // namespace
 
 PyObject* xwf_GetVolumeName(PyObject*, PyObject* const* args, Py_ssize_t count) {
-    Py_ssize_t volume = 0;
+    host::Handle volume = nullptr;
     long nameType = 0;
-    const PyRef arguments = ArgumentTuple(args, count);
-    if (!arguments || PyArg_ParseTuple(arguments.get(), "nl", &volume, &nameType) == 0 || !FitsLong32(nameType))
-        return nullptr;
+    if (!ParseVolumeHandleAndLong(args, count, volume, nameType) || !FitsLong32(nameType)) return nullptr;
     TextBuffer<kNameUnits> name;
-    host::functions.XWF_GetVolumeName(ToHandle(volume), name.data(), static_cast<std::uint32_t>(nameType));
+    host::functions.XWF_GetVolumeName(volume, name.data(), static_cast<std::uint32_t>(nameType));
     return FromBufferText(name);
 }
 
