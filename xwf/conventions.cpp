@@ -8,8 +8,8 @@
 namespace xwf {
 
 bool RaiseLongOverflow() {
-    // The words of CPython's own PyLong_AsLong (where long is 32 bits, for
-    // any value beyond them).
+    // The words of CPython's own PyLong_AsLong on overflow, as it raises them
+    // where long is 32 bits.
     PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C long");
     return false;
 }

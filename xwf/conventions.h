@@ -66,10 +66,10 @@ inline host::Handle ToHandle(std::int64_t value) {
 }
 
 // ---- Parameter kinds -----------------------------------------------------
-// Each kind converts one argument. Convert returns false to
-// end the call: with the conversion's exception pending, or, for a guarded
-// kind, with no exception at all, which the interpreter reports as
-// SystemError.
+// Each kind converts one argument. Convert returns false to end the call:
+// with the conversion's exception pending, or, for a guarded kind, with no
+// exception at all, which the method table reports as the SystemError of a
+// function that returns null without one.
 
 // A 32-bit value (flags, types, counts, item IDs of the setters).
 struct Int32 {

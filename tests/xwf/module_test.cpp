@@ -338,8 +338,9 @@ TEST_F(XwfRefusedCalls, FormatConversionErrorsKeepTheWordsOfTheTuplePath) {
                      .failed);
     const std::vector<std::string> handleArguments = {"'1'", "1.5",     "None",  "b'1'",
                                                       "[]",  "Index()", "2**63", "-2**63 - 1"};
-    const std::vector<std::string> pairArguments = {"1, '2'",     "1, 2.5", "1, None",    "1, 2**64",
-                                                    "1, Index()", "'1', 2", "2**63, 'x'", "Index(), 2"};
+    // Exact ints that do not fit leave the short way for PyArg_ParseTuple's.
+    const std::vector<std::string> pairArguments = {"1, '2'", "1, 2.5",     "1, None",    "1, 2**64", "1, Index()",
+                                                    "'1', 2", "2**63, 'x'", "Index(), 2", "2**63, 2", "1, -2**63 - 1"};
     for (const Entry& entry : kTable) {
         if (entry.unpackingName != nullptr) continue;
         for (const std::string& arguments : entry.most == 1 ? handleArguments : pairArguments)
