@@ -48,6 +48,21 @@ bool IsUndefinedIn1252(unsigned value) {
     return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
 }
 
+// What a byte sequence without a character becomes: the code page's
+// Unicode default character, as Microsoft's tables of the double-byte code
+// pages give it (the katakana middle dot for Japanese, '?' for Chinese and
+// Korean). The single-byte code pages define every byte on Windows; what
+// iconv lacks of them is marked as unknown.
+char16_t UnicodeDefaultCharacter(UINT codePage) {
+    switch (codePage) {
+        case 932: return 0x30FB;
+        case 936:
+        case 949:
+        case 950: return u'?';
+        default: return 0xFFFD;
+    }
+}
+
 class Converter {
 public:
     Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
@@ -100,7 +115,7 @@ std::optional<std::u16string> DecodeWithIconv(UINT codePage, std::string_view by
         if (error == EILSEQ && codePage == 1252 && IsUndefinedIn1252(value)) {
             AppendUnit(output, value);
         } else {
-            AppendUnit(output, 0xFFFD);
+            AppendUnit(output, UnicodeDefaultCharacter(codePage));
             *invalid = true;
         }
         if (error != EILSEQ) break;  // a sequence cut off by the end

@@ -10,7 +10,7 @@ TEST(Console, OnlyTheFirstAllocationSucceedsAndEveryCallIsCounted) {
     EXPECT_TRUE(AllocConsole());
     SetLastError(ERROR_SUCCESS);
     EXPECT_FALSE(AllocConsole());
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
     EXPECT_EQ(StandIn_AllocConsoleCount(), before + 2);
 }
 

@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, ChangeFailures,
 
 TEST_F(DirectoryTest, NullAndEmptyPathsFail) {
     EXPECT_FALSE(SetCurrentDirectoryW(nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
     EXPECT_FALSE(SetCurrentDirectoryW(u""));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_NAME});
 }
 
 TEST_F(DirectoryTest, FolderWithoutSearchAccessIsDenied) {
@@ -112,7 +112,7 @@ TEST_F(DirectoryTest, CurrentDirectoryStaysWithinMaxPath) {
     fs::current_path(folder_.Path());
     const fs::path before = fs::current_path();
     EXPECT_FALSE(SetCurrentDirectoryW(tooLong.u16string().c_str()));
-    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILENAME_EXCED_RANGE});
     EXPECT_EQ(fs::current_path(), before);
     EXPECT_TRUE(SetCurrentDirectoryW(fitting.u16string().c_str()));
 }

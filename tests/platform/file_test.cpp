@@ -127,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FileTest, NullAndEmptyNamesFail) {
     EXPECT_EQ(CreateFileW(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
     EXPECT_EQ(CreateFileW(u"", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_PATH_NOT_FOUND});
 }
 
 TEST_F(FileTest, FolderWithoutAccessRefusesNewFiles) {
@@ -181,11 +181,11 @@ TEST_F(FileTest, HandlesOnlyDoWhatTheyWereOpenedFor) {
     DWORD count = 99;
     HANDLE writer = Open(path, GENERIC_WRITE, OPEN_EXISTING);
     EXPECT_FALSE(ReadFile(writer, buffer, 3, &count, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
     EXPECT_EQ(count, 0u);
     HANDLE reader = Open(path, GENERIC_READ, OPEN_EXISTING);
     EXPECT_FALSE(WriteFile(reader, "x", 1, &count, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
     CloseHandle(writer);
     CloseHandle(reader);
     EXPECT_EQ(Contents(path), "abc");
@@ -196,7 +196,7 @@ TEST_F(FileTest, FullDiskIsReported) {
     ASSERT_NE(full, INVALID_HANDLE_VALUE);
     DWORD written = 99;
     EXPECT_FALSE(WriteFile(full, "abc", 3, &written, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_DISK_FULL});
     EXPECT_EQ(written, 0u);
     CloseHandle(full);
 }
@@ -212,7 +212,7 @@ TEST_F(FileTest, SizeAbove4GiBComesInTwoParts) {
     SetLastError(0xDEAD);
     EXPECT_EQ(GetFileSize(file, &high), INVALID_FILE_SIZE);
     EXPECT_EQ(high, 1u);
-    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_SUCCESS});
     EXPECT_EQ(GetFileSize(file, nullptr), INVALID_FILE_SIZE);
     CloseHandle(file);
 }
@@ -239,13 +239,13 @@ TEST_F(FileTest, ClosedAndForeignHandlesAreInvalid) {
     DWORD high = 0;
     for (HANDLE bad : {file, static_cast<HANDLE>(nullptr), reinterpret_cast<HANDLE>(0x4)}) {
         EXPECT_FALSE(CloseHandle(bad));
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
         EXPECT_FALSE(ReadFile(bad, buffer, 1, &count, nullptr));
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
         EXPECT_FALSE(WriteFile(bad, buffer, 1, &count, nullptr));
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
         EXPECT_EQ(GetFileSize(bad, &high), INVALID_FILE_SIZE);
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
     }
     // The current process's pseudo handle (the same value as
     // INVALID_HANDLE_VALUE) closes without effect.

@@ -31,7 +31,7 @@ TEST_F(HeapTest, BlocksAreUsableAndZeroedOnRequest) {
 TEST_F(HeapTest, OtherHeapsAreInvalidHandles) {
     int notAHeap = 0;
     EXPECT_EQ(HeapAlloc(&notAHeap, 0, 8), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
 }
 
 TEST_F(HeapTest, InjectedFailuresStartAfterTheGivenSuccesses) {
@@ -44,7 +44,7 @@ TEST_F(HeapTest, InjectedFailuresStartAfterTheGivenSuccesses) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         SetLastError(ERROR_SUCCESS);
         EXPECT_EQ(HeapAlloc(heap, 0, 16), nullptr);
-        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_ENOUGH_MEMORY});
     }
     StandIn_FailHeapAllocationsAfter(-1);
     void* third = HeapAlloc(heap, 0, 16);

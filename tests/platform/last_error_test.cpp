@@ -18,7 +18,7 @@ TEST(LastError, IsKeptPerThread) {
     other.join();
     EXPECT_EQ(seenByOtherThread, ERROR_SUCCESS);
     EXPECT_EQ(keptByOtherThread, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
 }
 
 }  // namespace

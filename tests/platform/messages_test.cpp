@@ -79,7 +79,7 @@ TEST_F(MessageQueueTest, ThreadWithoutQueueCannotBePostedTo) {
     std::thread([&] { finishedThread = GetCurrentThreadId(); }).join();
     EXPECT_NE(finishedThread, GetCurrentThreadId());
     EXPECT_FALSE(PostThreadMessageW(finishedThread, WM_USER, 0, 0));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_THREAD_ID});
 }
 
 TEST_F(MessageQueueTest, DispatchReachesTheObserverAndGivesItsResult) {

@@ -52,7 +52,7 @@ TEST(SystemMessageFailures, UnknownNumberHasNoText) {
     for (DWORD id : {DWORD{9}, DWORD{0xDEAD}, DWORD{0xFFFFFFFF}}) {
         SetLastError(ERROR_SUCCESS);
         EXPECT_EQ(Format(id, buffer, 500), 0u) << id;
-        EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND) << id;
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_MR_MID_NOT_FOUND}) << id;
     }
 }
 
@@ -62,7 +62,7 @@ TEST(SystemMessageFailures, BufferMustHoldTheTextAndItsNul) {
     const auto exact = static_cast<DWORD>(expected.size() + 1);
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(Format(ERROR_ACCESS_DENIED, buffer.data(), exact - 1), 0u);
-    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INSUFFICIENT_BUFFER});
     EXPECT_EQ(Format(ERROR_ACCESS_DENIED, buffer.data(), exact), expected.size());
     EXPECT_EQ(std::u16string(buffer.c_str()), expected);
 }
@@ -71,7 +71,7 @@ TEST(SystemMessageFailures, LanguagesOtherThanEnglishAreMissing) {
     char16_t buffer[500];
     EXPECT_EQ(Format(ERROR_ACCESS_DENIED, buffer, 500, 0x0409), 19u);  // English (United States)
     EXPECT_EQ(Format(ERROR_ACCESS_DENIED, buffer, 500, 0x0407), 0u);   // German (Germany)
-    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_LANG_NOT_FOUND);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_RESOURCE_LANG_NOT_FOUND});
 }
 
 }  // namespace
