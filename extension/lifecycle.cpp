@@ -6,6 +6,7 @@
 #include "extension/exports.h"
 #include "extension/interpreter.h"
 #include "extension/main_namespace.h"
+#include "extension/python_library.h"
 #include "extension/startup_forwarding.h"
 #include "host/host_functions.h"
 #include "xwf/module.h"
@@ -28,6 +29,10 @@ std::int32_t StartExtension(std::uint32_t version, std::uint32_t flags, void* ma
     if (host::ObtainFunctionPointers() > 0) {
         WriteStartupMessage(u"Failed to obtain function pointers\n");
         return -1;
+    }
+    if (!extension::BindPythonLibrary()) {
+        WriteStartupMessage(u"Failed to initialize Python: no usable CPython 3.10 or later (64-bit python3.dll) was found\n");
+        return -2;
     }
     if (!extension::EnsureInterpreterRunning(&RegisterBuiltinModules)) {
         WriteStartupMessage(u"Failed to initialize Python\n");

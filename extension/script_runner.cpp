@@ -8,6 +8,8 @@
 #include "extension/current_script.h"
 #include "extension/host_folder.h"
 #include "extension/main_namespace.h"
+#include "extension/python_library.h"
+#include "extension/run_source.h"
 #include "extension/script_list.h"
 #include "extension/script_session.h"
 #include "platform/win32.h"
@@ -80,7 +82,7 @@ void RunStatement(const VellCPString& statement) {
     // The interpreter reads source as UTF-8; ASCII statements are unchanged by it.
     VellCPString source = statement;
     source.ConvertTo(codepage::kUtf8);
-    PyRef result(PyRun_StringFlags(source.Text(), Py_single_input, MainNamespace(), MainNamespace(), nullptr));
+    PyRef result(RunSource(source.Text(), Py_single_input, MainNamespace()));
     if (result) return;
     VellCPString message("Failed to execute ");
     message.Append(statement);
@@ -91,7 +93,7 @@ void RunStatement(const VellCPString& statement) {
 }  // namespace
 
 void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass) {
-    if (ScriptList() == nullptr || !Py_IsInitialized() || MainNamespace() == nullptr) return;
+    if (ScriptList() == nullptr || !PythonRunning() || MainNamespace() == nullptr) return;
     PassScope pass(importPass);
     for (const ScriptEntry& entry : ScriptEntries()) {
         if (entry.fileName != nullptr) SetCurrentScriptName(entry.fileName);

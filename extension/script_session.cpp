@@ -3,6 +3,8 @@
 #include <Python.h>
 
 #include "extension/main_namespace.h"
+#include "extension/python_library.h"
+#include "extension/run_source.h"
 #include "extension/script_list.h"
 #include "text/py_ref.h"
 #include "xwf/conventions.h"
@@ -80,7 +82,7 @@ PyObject* Session() {
     PyRef globals(PyDict_New());
     if (!globals) return nullptr;
     PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
-    PyRef result(PyRun_String(kSessionSource, Py_file_input, globals.get(), globals.get()));
+    PyRef result(RunSource(kSessionSource, Py_file_input, globals.get()));
     if (!result) return nullptr;
     sessionNamespace = std::move(globals);
     return sessionNamespace.get();
@@ -137,7 +139,7 @@ void ResetMainNamespace() {
 }  // namespace
 
 void BeginScriptRun() {
-    if (!Py_IsInitialized()) return;
+    if (!PythonRunning()) return;
     ResetMainNamespace();
     ForgetListedModules(false);
 }
@@ -153,7 +155,7 @@ void AddScriptFolder(const VellCPString& folder) {
 }
 
 void EndScriptRun() {
-    if (!Py_IsInitialized()) return;
+    if (!PythonRunning()) return;
     ResetMainNamespace();
     ForgetListedModules(true);
     PyRef noArguments(PyTuple_New(0));

@@ -1,6 +1,6 @@
 // The C run-time's standard output as the text library writes to it.
 //
-// Windows writes UTF-16 with wprintf(L"%s", text) and 8-bit text through the
+// Windows writes UTF-16 with wprintf(L"%ls", text) and 8-bit text through the
 // wide stream std::wcout, which widens each byte. Off Windows wchar_t is 32
 // bits wide, so the stand-in writes the same characters to standard output
 // as UTF-8.
@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <iostream>
 
-inline void CrtPrintWide(const char16_t* text) { std::wprintf(L"%s", reinterpret_cast<const wchar_t*>(text)); }
+// %ls, not %s: mingw's conforming printf family reads %s as narrow text even
+// in wprintf.
+inline void CrtPrintWide(const char16_t* text) { std::wprintf(L"%ls", reinterpret_cast<const wchar_t*>(text)); }
 inline void CrtPrintNarrowWidened(const char* text) { std::wcout << text; }
 inline void CrtReopenStandardOutput(const char* fileName, const char* mode) { (void)std::freopen(fileName, mode, stdout); }
 
