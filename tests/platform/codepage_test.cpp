@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"ansi_is_1252", CP_ACP, "\x80", u"\u20AC"},
                     DecodeCase{"japanese_double_byte", 932, "\x82\xA0\x93\xFA\x96\x7B", u"\u3042\u65E5\u672C"},
                     DecodeCase{"japanese_half_width_katakana", 932, "\xB1", u"\uFF71"},
+                    DecodeCase{"japanese_single_bytes_beyond_jis", 932, "\x80\xA0\xFD\xFE\xFF",
+                               u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3"},
                     // Code page 932's Unicode default character is U+30FB.
                     DecodeCase{"japanese_cut_off_lead_byte", 932, "a\x82", u"a\u30FB"},
                     DecodeCase{"cyrillic", 1251, "\xC0\xFF", u"\u0410\u044F"}),
@@ -135,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(CodePages, Encoding,
                                                     u"a\uFF71",
                                                     "\x82\xA0\x93\xFA"
                                                     "a\xB1",
+                                                    false},
+                                         EncodeCase{"japanese_single_bytes_beyond_jis", 932,
+                                                    u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3", "\x80\xA0\xFD\xFE\xFF",
                                                     false},
                                          EncodeCase{"japanese_lacks_hangul", 932, u"\uAC00", "?", true}),
                          CaseName());

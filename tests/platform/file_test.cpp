@@ -138,10 +138,9 @@ TEST_F(FileTest, EmptyNameIsAPathNotFound) {
     EXPECT_EQ(GetLastError(), DWORD{ERROR_PATH_NOT_FOUND});
 }
 
-TEST_F(FileTest, NullNameIsAnInvalidParameter) {
-    SKIP_WHERE_WINE_DIFFERS("a null name is a path not found or an invalid name");
+// Windows documents no error number for a null name.
+TEST_F(FileTest, NullNameFails) {
     EXPECT_EQ(CreateFileW(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
 }
 
 #ifndef _WIN32
@@ -204,7 +203,6 @@ TEST_F(FileTest, ReadOnlyHandleDoesNotWrite) {
 }
 
 TEST_F(FileTest, WriteOnlyHandleDoesNotRead) {
-    SKIP_WHERE_WINE_DIFFERS("reading through a write-only handle is an invalid handle");
     const fs::path path = Path("data.bin");
     Store(path, "abc");
     HANDLE writer = Open(path, GENERIC_WRITE, OPEN_EXISTING);
