@@ -23,11 +23,11 @@ std::u16string ToWide(UINT codePage, const std::string& bytes) {
 }
 
 std::string ToMultiByte(UINT codePage, const std::u16string& units, BOOL* usedDefault = nullptr) {
-    const int size = WideCharToMultiByte(codePage, 0, WinText(units.data()), static_cast<int>(units.size()), nullptr, 0, nullptr,
-                                         usedDefault);
+    const int size = WideCharToMultiByte(codePage, 0, WinText(units.data()), static_cast<int>(units.size()), nullptr, 0,
+                                         nullptr, usedDefault);
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    const int written = WideCharToMultiByte(codePage, 0, WinText(units.data()), static_cast<int>(units.size()), bytes.data(),
-                                            size, nullptr, usedDefault);
+    const int written = WideCharToMultiByte(codePage, 0, WinText(units.data()), static_cast<int>(units.size()),
+                                            bytes.data(), size, nullptr, usedDefault);
     EXPECT_EQ(written, size);
     return bytes;
 }
@@ -61,32 +61,31 @@ TEST_P(Decoding, GivesTheWindowsCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     CodePages, Decoding,
-    testing::Values(DecodeCase{"utf8_two_byte", CP_UTF8, "a\xC3\xA9", u"a\u00E9"},
-                    DecodeCase{"utf8_three_byte_is_one_unit", CP_UTF8, "\xE4\xB8\xAD", u"\u4E2D"},
-                    DecodeCase{"utf8_four_byte_is_a_surrogate_pair", CP_UTF8, "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
-                    DecodeCase{"utf8_cut_off_lead_byte", CP_UTF8, "a\xC3", u"a\uFFFD"},
-                    DecodeCase{"utf8_stray_continuation", CP_UTF8, "\x80z", u"\uFFFDz"},
-                    DecodeCase{"utf8_overlong", CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},
-                    // ED is followed by 80..9F only: each of the three bytes
-                    // is a maximal ill-formed part of its own.
-                    DecodeCase{"utf8_encoded_surrogate", CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD",
-                               "an encoded surrogate gives two U+FFFD"},
-                    DecodeCase{"utf8_broken_three_byte_sequence", CP_UTF8, "\xE4\xB8z", u"\uFFFDz"},
-                    DecodeCase{"utf8_nul_inside", CP_UTF8, std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-                    DecodeCase{"dos_upper_half", 437, "\x80\x82\xB0\xE1\xF8\xFF",
-                               u"\u00C7\u00E9\u2591\u00DF\u00B0\u00A0"},
-                    DecodeCase{"oem_is_437", CP_OEMCP, "\x82", u"\u00E9"},
-                    DecodeCase{"western", 1252, "\x80\xE9\x9F", u"\u20AC\u00E9\u0178"},
-                    DecodeCase{"western_undefined_bytes_as_c1_controls", 1252, "\x81\x8D\x8F\x90\x9D",
-                               u"\u0081\u008D\u008F\u0090\u009D"},
-                    DecodeCase{"ansi_is_1252", CP_ACP, "\x80", u"\u20AC"},
-                    DecodeCase{"japanese_double_byte", 932, "\x82\xA0\x93\xFA\x96\x7B", u"\u3042\u65E5\u672C"},
-                    DecodeCase{"japanese_half_width_katakana", 932, "\xB1", u"\uFF71"},
-                    DecodeCase{"japanese_single_bytes_beyond_jis", 932, "\x80\xA0\xFD\xFE\xFF",
-                               u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3"},
-                    // Code page 932's Unicode default character is U+30FB.
-                    DecodeCase{"japanese_cut_off_lead_byte", 932, "a\x82", u"a\u30FB"},
-                    DecodeCase{"cyrillic", 1251, "\xC0\xFF", u"\u0410\u044F"}),
+    testing::Values(
+        DecodeCase{"utf8_two_byte", CP_UTF8, "a\xC3\xA9", u"a\u00E9"},
+        DecodeCase{"utf8_three_byte_is_one_unit", CP_UTF8, "\xE4\xB8\xAD", u"\u4E2D"},
+        DecodeCase{"utf8_four_byte_is_a_surrogate_pair", CP_UTF8, "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+        DecodeCase{"utf8_cut_off_lead_byte", CP_UTF8, "a\xC3", u"a\uFFFD"},
+        DecodeCase{"utf8_stray_continuation", CP_UTF8, "\x80z", u"\uFFFDz"},
+        DecodeCase{"utf8_overlong", CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},
+        // ED is followed by 80..9F only: each of the three bytes
+        // is a maximal ill-formed part of its own.
+        DecodeCase{"utf8_encoded_surrogate", CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD",
+                   "an encoded surrogate gives two U+FFFD"},
+        DecodeCase{"utf8_broken_three_byte_sequence", CP_UTF8, "\xE4\xB8z", u"\uFFFDz"},
+        DecodeCase{"utf8_nul_inside", CP_UTF8, std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        DecodeCase{"dos_upper_half", 437, "\x80\x82\xB0\xE1\xF8\xFF", u"\u00C7\u00E9\u2591\u00DF\u00B0\u00A0"},
+        DecodeCase{"oem_is_437", CP_OEMCP, "\x82", u"\u00E9"},
+        DecodeCase{"western", 1252, "\x80\xE9\x9F", u"\u20AC\u00E9\u0178"},
+        DecodeCase{"western_undefined_bytes_as_c1_controls", 1252, "\x81\x8D\x8F\x90\x9D",
+                   u"\u0081\u008D\u008F\u0090\u009D"},
+        DecodeCase{"ansi_is_1252", CP_ACP, "\x80", u"\u20AC"},
+        DecodeCase{"japanese_double_byte", 932, "\x82\xA0\x93\xFA\x96\x7B", u"\u3042\u65E5\u672C"},
+        DecodeCase{"japanese_half_width_katakana", 932, "\xB1", u"\uFF71"},
+        DecodeCase{"japanese_single_bytes_beyond_jis", 932, "\x80\xA0\xFD\xFE\xFF", u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3"},
+        // Code page 932's Unicode default character is U+30FB.
+        DecodeCase{"japanese_cut_off_lead_byte", 932, "a\x82", u"a\u30FB"},
+        DecodeCase{"cyrillic", 1251, "\xC0\xFF", u"\u0410\u044F"}),
     CaseName());
 
 struct EncodeCase {
@@ -139,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(CodePages, Encoding,
                                                     "a\xB1",
                                                     false},
                                          EncodeCase{"japanese_single_bytes_beyond_jis", 932,
-                                                    u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3", "\x80\xA0\xFD\xFE\xFF",
-                                                    false},
+                                                    u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3", "\x80\xA0\xFD\xFE\xFF", false},
                                          EncodeCase{"japanese_lacks_hangul", 932, u"\uAC00", "?", true}),
                          CaseName());
 
@@ -249,25 +247,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ERROR_INVALID_PARAMETER, "a count below -1 is taken as -1"},
         FailureCase{"null_output_with_size", [] { return MultiByteToWideChar(CP_UTF8, 0, "abc", 3, nullptr, 16); },
                     ERROR_INVALID_PARAMETER},
-        FailureCase{"negative_output_size", [] { return MultiByteToWideChar(CP_UTF8, 0, "abc", 3, WinText(wideBuffer), -1); },
+        FailureCase{"negative_output_size",
+                    [] { return MultiByteToWideChar(CP_UTF8, 0, "abc", 3, WinText(wideBuffer), -1); },
                     ERROR_INVALID_PARAMETER},
-        FailureCase{"unknown_code_page", [] { return MultiByteToWideChar(12345, 0, "abc", 3, WinText(wideBuffer), 16); },
+        FailureCase{"unknown_code_page",
+                    [] { return MultiByteToWideChar(12345, 0, "abc", 3, WinText(wideBuffer), 16); },
                     ERROR_INVALID_PARAMETER},
         // Windows documents the UTF-16 code pages as available to managed
         // code only.
         FailureCase{"utf16_is_for_managed_code_only",
-                    [] {
-                        return MultiByteToWideChar(1200, 0, "a\0", 2, WinText(wideBuffer), 16);
-                    },
+                    [] { return MultiByteToWideChar(1200, 0, "a\0", 2, WinText(wideBuffer), 16); },
                     ERROR_INVALID_PARAMETER},
         FailureCase{"unknown_flag", [] { return MultiByteToWideChar(1252, 0x100, "abc", 3, WinText(wideBuffer), 16); },
                     ERROR_INVALID_FLAGS},
         FailureCase{"utf8_takes_no_precomposed",
                     [] { return MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "abc", 3, WinText(wideBuffer), 16); },
                     ERROR_INVALID_FLAGS, "UTF-8 takes any flag"},
-        FailureCase{"strict_utf8_decoding",
-                    [] { return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3", 2, WinText(wideBuffer), 16); },
-                    ERROR_NO_UNICODE_TRANSLATION},
+        FailureCase{
+            "strict_utf8_decoding",
+            [] { return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3", 2, WinText(wideBuffer), 16); },
+            ERROR_NO_UNICODE_TRANSLATION},
         FailureCase{"strict_932_decoding",
                     [] { return MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "a\x82", 2, WinText(wideBuffer), 16); },
                     ERROR_NO_UNICODE_TRANSLATION},
@@ -277,9 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"wide_zero_count",
                     [] { return WideCharToMultiByte(1252, 0, WinText(u"abc"), 0, narrowBuffer, 16, nullptr, nullptr); },
                     ERROR_INVALID_PARAMETER},
-        FailureCase{"wide_unknown_code_page",
-                    [] { return WideCharToMultiByte(12345, 0, WinText(u"abc"), 3, narrowBuffer, 16, nullptr, nullptr); },
-                    ERROR_INVALID_PARAMETER},
+        FailureCase{
+            "wide_unknown_code_page",
+            [] { return WideCharToMultiByte(12345, 0, WinText(u"abc"), 3, narrowBuffer, 16, nullptr, nullptr); },
+            ERROR_INVALID_PARAMETER},
         FailureCase{"wide_utf16_is_for_managed_code_only",
                     [] { return WideCharToMultiByte(1200, 0, WinText(u"abc"), 3, narrowBuffer, 16, nullptr, nullptr); },
                     ERROR_INVALID_PARAMETER},
@@ -296,14 +296,14 @@ INSTANTIATE_TEST_SUITE_P(
         // WC_ERR_INVALID_CHARS applies to UTF-8 (and GB18030) only.
         FailureCase{"strict_flag_only_for_utf8",
                     [] {
-                        return WideCharToMultiByte(1252, WC_ERR_INVALID_CHARS, WinText(u"abc"), 3, narrowBuffer, 16, nullptr,
-                                                   nullptr);
+                        return WideCharToMultiByte(1252, WC_ERR_INVALID_CHARS, WinText(u"abc"), 3, narrowBuffer, 16,
+                                                   nullptr, nullptr);
                     },
                     ERROR_INVALID_FLAGS, "WC_ERR_INVALID_CHARS is taken with any code page"},
         FailureCase{"strict_utf8_encoding",
                     [] {
-                        return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, WinText(u"a\xD800"), 2, narrowBuffer, 16,
-                                                   nullptr, nullptr);
+                        return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, WinText(u"a\xD800"), 2, narrowBuffer,
+                                                   16, nullptr, nullptr);
                     },
                     ERROR_NO_UNICODE_TRANSLATION}),
     CaseName());

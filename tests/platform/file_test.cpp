@@ -28,8 +28,8 @@ std::string Contents(const fs::path& path) {
 void Store(const fs::path& path, const std::string& contents) { std::ofstream(path, std::ios::binary) << contents; }
 
 HANDLE Open(const fs::path& path, DWORD access, DWORD disposition) {
-    return CreateFileW(WinText(path.u16string().c_str()), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return CreateFileW(WinText(path.u16string().c_str()), access, FILE_SHARE_READ, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 class FileTest : public testing::Test {

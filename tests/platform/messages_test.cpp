@@ -5,31 +5,11 @@
 #include <thread>
 
 #include "case_name.h"
+#include "message_queue_test.h"
 #include "platform/win32.h"
 #include "wine.h"
 
 namespace {
-
-// A message of the thread, for no window.
-MSG ThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG msg{};
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    return msg;
-}
-
-class MessageQueueTest : public testing::Test {
-protected:
-    // Draining also gives the thread its queue.
-    void SetUp() override { Drain(); }
-    void TearDown() override { Drain(); }
-    static void Drain() {
-        MSG msg{};
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
-};
 
 TEST_F(MessageQueueTest, OnePeekWithRemoveTakesTheOldestMessage) {
     for (UINT i = 0; i < 5; ++i) {
@@ -138,14 +118,13 @@ TEST_P(Translation, KeystrokesCountAsTranslated) {
     EXPECT_EQ(TranslateMessage(&msg) != 0, GetParam().translated);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, Translation,
-                         testing::Values(TranslateCase{"key_down", WM_KEYDOWN, true},
-                                         TranslateCase{"key_up", WM_KEYUP, true},
-                                         TranslateCase{"system_key_down", WM_SYSKEYDOWN, true},
-                                         TranslateCase{"system_key_up", WM_SYSKEYUP, true},
-                                         TranslateCase{"character", WM_CHAR, false,
-                                                       "a character message counts as translated"},
-                                         TranslateCase{"user", WM_USER, false}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Messages, Translation,
+    testing::Values(TranslateCase{"key_down", WM_KEYDOWN, true}, TranslateCase{"key_up", WM_KEYUP, true},
+                    TranslateCase{"system_key_down", WM_SYSKEYDOWN, true},
+                    TranslateCase{"system_key_up", WM_SYSKEYUP, true},
+                    TranslateCase{"character", WM_CHAR, false, "a character message counts as translated"},
+                    TranslateCase{"user", WM_USER, false}),
+    CaseName());
 
 }  // namespace

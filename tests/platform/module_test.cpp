@@ -124,8 +124,8 @@ TEST(ModuleLookup, LibraryHandleFindsOnlyTheLibrarysOwnSymbols) {
     // The file name alone finds the module too.
     EXPECT_EQ(GetModuleHandleW(WinText(probe.Path().filename().u16string().c_str())), module);
     // Through void (*)(): mingw's FARPROC returns INT_PTR.
-    auto function = reinterpret_cast<ProbeFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module, "ProbeLibraryFunction")));
+    auto function =
+        reinterpret_cast<ProbeFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "ProbeLibraryFunction")));
     ASSERT_NE(function, nullptr);
     EXPECT_EQ(function(), 42);
     // The C library defines malloc, the probe does not.

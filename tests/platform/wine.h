@@ -19,8 +19,8 @@ inline bool RunningUnderWine() {
 }
 
 // Skips the rest of the test under Wine when a reason is given (not null).
-#define SKIP_WHERE_WINE_DIFFERS(reason)                                                   \
-    do {                                                                                  \
+#define SKIP_WHERE_WINE_DIFFERS(reason)                                                       \
+    do {                                                                                      \
         if (const char* wineDiffers = (reason); wineDiffers != nullptr && RunningUnderWine()) \
-            GTEST_SKIP() << "Wine differs from Windows: " << wineDiffers;                 \
+            GTEST_SKIP() << "Wine differs from Windows: " << wineDiffers;                     \
     } while (false)

@@ -3,31 +3,17 @@
 #include <thread>
 #include <vector>
 
+#include "message_queue_test.h"
 #include "platform/stand_in_host.h"
 #include "platform/win32.h"
 
 namespace {
 
-// A message of the thread, for no window.
-MSG ThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG msg{};
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    return msg;
-}
-
-class StandInMessageQueueTest : public testing::Test {
+class StandInMessageQueueTest : public MessageQueueTest {
 protected:
-    void SetUp() override { Drain(); }
     void TearDown() override {
-        Drain();
+        MessageQueueTest::TearDown();
         StandIn_SetDispatchObserver(nullptr, nullptr);
-    }
-    static void Drain() {
-        MSG msg{};
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
     }
 };
 
