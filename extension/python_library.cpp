@@ -4,8 +4,8 @@
 
 #ifdef _WIN32
 
+#include <atomic>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/win32.h"
 
@@ -18,7 +18,8 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;
 namespace extension {
 namespace {
 
-bool bound = false;
+// Set by XT_Init's thread; read by whichever thread the host calls in on.
+std::atomic<bool> bound = false;
 
 // "3.12.1 (tags/...)": at least 3.10.
 bool IsVersionAtLeast310(const char* version) {

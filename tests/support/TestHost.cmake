@@ -2,7 +2,7 @@
 #
 # A test host: a GoogleTest executable that exports the XWF_* functions of the
 # recording host (all 66, or all but the OMITted ones) from its own dynamic
-# symbol table and loads Quillon.so. Each host gets a folder of its own, since
+# symbol table (on Windows its export table) and loads Quillon.so (.dll). Each host gets a folder of its own, since
 # Quillon reads Python.cfg from the folder of the host executable; the test
 # cases of one host share that folder and so never run at the same time.
 set(QUILLON_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -14,14 +14,21 @@ foreach(line ${QUILLON_HOST_FUNCTION_LINES})
 endforeach()
 
 # What every test host shares, compiled once.
-add_library(quillon_test_host_support OBJECT
-  ${QUILLON_TEST_SUPPORT_DIR}/quillon_extension.cpp
-  ${QUILLON_TEST_SUPPORT_DIR}/python_probe.cpp
-  ${QUILLON_TEST_SUPPORT_DIR}/script_folder.cpp
-  ${PROJECT_SOURCE_DIR}/platform/utf.cpp)
-list(GET Python3_LIBRARIES 0 quillon_python_library)
-target_compile_definitions(quillon_test_host_support PRIVATE QUILLON_PATH="$<TARGET_FILE:Quillon>"
-                                                             QUILLON_PYTHON_LIBRARY="${quillon_python_library}")
+if(WIN32)
+  add_library(quillon_test_host_support OBJECT
+    ${QUILLON_TEST_SUPPORT_DIR}/quillon_extension.cpp
+    ${QUILLON_TEST_SUPPORT_DIR}/python_probe.cpp
+    ${PROJECT_SOURCE_DIR}/platform/utf.cpp)
+else()
+  add_library(quillon_test_host_support OBJECT
+    ${QUILLON_TEST_SUPPORT_DIR}/quillon_extension.cpp
+    ${QUILLON_TEST_SUPPORT_DIR}/python_probe.cpp
+    ${QUILLON_TEST_SUPPORT_DIR}/script_folder.cpp
+    ${PROJECT_SOURCE_DIR}/platform/utf.cpp)
+  list(GET Python3_LIBRARIES 0 quillon_python_library)
+  target_compile_definitions(quillon_test_host_support PRIVATE QUILLON_PATH="$<TARGET_FILE:Quillon>"
+                                                               QUILLON_PYTHON_LIBRARY="${quillon_python_library}")
+endif()
 target_link_libraries(quillon_test_host_support PUBLIC GTest::gtest)
 
 function(quillon_add_test_host target)
@@ -32,18 +39,34 @@ function(quillon_add_test_host target)
   set(exported "")
   foreach(name ${QUILLON_HOST_FUNCTION_NAMES})
     if(NOT name IN_LIST ARG_OMIT)
-      string(APPEND exported "  ${name};\n")
+      if(WIN32)
+        string(APPEND exported "  ${name}\n")
+      else()
+        string(APPEND exported "  ${name};\n")
+      endif()
     else()
       # Not defined at all: a library of the host may then provide it.
       target_compile_definitions(${target} PRIVATE QUILLON_TEST_HOST_OMITS_${name})
     endif()
   endforeach()
-  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.dynamic-list)
-  file(WRITE ${list_file} "{\n${exported}};\n")
-  target_link_options(${target} PRIVATE -Wl,--dynamic-list=${list_file})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list_file})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main quillon_platform ${ARG_LIBRARIES} dl)
+  if(WIN32)
+    # The executable's export table, and Quillon.dll beside it.
+    set(def_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
+    file(WRITE ${def_file} "EXPORTS\n${exported}")
+    target_link_options(${target} PRIVATE ${def_file})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${def_file})
+    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main quillon_platform ${ARG_LIBRARIES})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Quillon> $<TARGET_FILE_DIR:${target}>)
+  else()
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.dynamic-list)
+    file(WRITE ${list_file} "{\n${exported}};\n")
+    target_link_options(${target} PRIVATE -Wl,--dynamic-list=${list_file})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list_file})
+    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main quillon_platform ${ARG_LIBRARIES} dl)
+  endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/hosts/${target})
   add_dependencies(${target} Quillon)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK ${target})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${QUILLON_DISCOVERY_TIMEOUT}
+    PROPERTIES RESOURCE_LOCK ${target})
 endfunction()
