@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(ReferenceCounting, ModuleFromAddress,
                          testing::Values(ReferenceCase{"counted", 0, true, false},
                                          ReferenceCase{"unchanged", GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, false,
                                                        false},
+                                         // Stays loaded until the process ends: on Windows its
+                                         // file outlives the temporary folder.
                                          ReferenceCase{"pinned", GET_MODULE_HANDLE_EX_FLAG_PIN, true, true}),
                          CaseName());
 

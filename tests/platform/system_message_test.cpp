@@ -20,6 +20,18 @@ std::u16string SystemText(DWORD id, DWORD language = 0) {
     return std::u16string(buffer, length);
 }
 
+// Language 0 asks for the user's language; the expected texts are English.
+bool IsEnglishUserInterface() {
+#ifdef _WIN32
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_ENGLISH;
+#else
+    return true;
+#endif
+}
+
+#define SKIP_UNLESS_ENGLISH() \
+    if (!IsEnglishUserInterface()) GTEST_SKIP() << "the user interface's language is not English"
+
 struct MessageCase {
     DWORD id;
     // As an English (United States) Windows words it.
@@ -37,6 +49,7 @@ TEST_P(SystemMessageText, IsOneLineEndedByCrLf) {
 
 TEST_P(SystemMessageText, ReadsAsWindows) {
     SKIP_WHERE_WINE_DIFFERS("Wine words the system's messages its own way (\"Access denied.\")");
+    SKIP_UNLESS_ENGLISH();
     EXPECT_EQ(SystemText(GetParam().id), GetParam().text + u"\r\n");
 }
 
@@ -86,6 +99,7 @@ TEST(SystemMessageFailures, BufferMustHoldTheTextAndItsNul) {
 }
 
 TEST(SystemMessageLanguages, EnglishAsksForTheEnglishText) {
+    SKIP_UNLESS_ENGLISH();
     EXPECT_EQ(SystemText(ERROR_ACCESS_DENIED, 0x0409), SystemText(ERROR_ACCESS_DENIED));  // English (United States)
 }
 
