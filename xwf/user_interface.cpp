@@ -8,6 +8,7 @@
 #include "platform/crt_output.h"
 #include "platform/win32.h"
 #include "text/new_line.h"
+#include "xwf/console_streams.h"
 #include "xwf/conventions.h"
 #include "xwf/functions.h"
 #include "xwf/message_pump.h"
@@ -91,6 +92,8 @@ PyObject* xwf_AllocConsole(PyObject*, PyObject* const*, Py_ssize_t) {
     CrtReopenStandardOutput("CONOUT$", "w");
     // Tracebacks of failed statements go to standard error.
     CrtReopenStandardError("CONOUT$", "w");
+    // print() and the tracebacks go through Python's own streams.
+    OpenNoneStandardStreamsOnConsole();
     std::cout << "Hello console" << std::endl;
     return FromUtf16(u"", 0);
 }
