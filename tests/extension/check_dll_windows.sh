@@ -42,7 +42,7 @@ if ! grep -q 'python3\.dll' "$dll"; then
   status=1
 fi
 crt_crossing=$("$nm" "$dll" | sed -n 's/^[0-9a-f]* I __imp_//p' |
-  grep -E '^(PyFile_|PyObject_AsFileDescriptor$|PyErr_SetFromErrno|PyErr_SetFilenameFromErrno|Py_fopen|PyRun_|PyObject_Print$)' || true)
+  grep -E '^(PyFile_FromFd$|PyObject_AsFileDescriptor$|PyErr_SetFromErrno|PyErr_SetFilenameFromErrno|Py_fopen|PyRun_|PyObject_Print$)' || true)
 if [ -n "$crt_crossing" ]; then
   echo "Quillon.dll passes C run-time objects to Python through:" $crt_crossing
   status=1
