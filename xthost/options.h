@@ -35,6 +35,8 @@ struct Options {
     std::int64_t secondaryHash = 8;       // SHA-1
     std::optional<std::pair<std::int64_t, std::int64_t>> block;
     bool summary = true;
+    bool failOnError = false;             // a "Failed to execute " message line fails the run
+    std::vector<std::string> failOn;      // so does a message line that matches one of these
     bool help = false;
     bool version = false;
 };
