@@ -109,16 +109,21 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
 }
 
 int RunAbout(XTension& xtension) {
-    if (xtension.Init(kHostVersion, init_flag::kForensics | init_flag::kAboutOnly, nullptr, nullptr) < 0) {
+    Host& host = Host::Instance();
+    std::int32_t init = xtension.Init(kHostVersion, init_flag::kForensics | init_flag::kAboutOnly, nullptr, nullptr);
+    host.CallEnded();
+    if (init < 0) {
         return Fail(kXTensionFailed, "the X-Tension declined to start (XT_Init returned a negative value)");
     }
     if (xtension.About != nullptr) {
         xtension.About(nullptr, nullptr);
+        host.CallEnded();
     } else {
         std::fprintf(HostErrorStream(), "xthost: the X-Tension has no XT_About\n");
     }
     if (xtension.Done != nullptr) xtension.Done(nullptr);
-    Host::Instance().Messages().EndLine();
+    host.CallEnded();
+    host.Messages().EndLine();
     return kSuccess;
 }
 
@@ -183,7 +188,9 @@ int main(int argc, char** argv) {
     int code = kSuccess;
     {
         OutputCapture capture(messages);
+        Host::Instance().callEnded = [&capture] { capture.Settle(); };
         code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture);
+        Host::Instance().callEnded = nullptr;
     }
     messages.EndLine();
     if (code == kSuccess && watch.Failures() > 0) {

@@ -108,6 +108,16 @@ void OutputCapture::Drain() {
     for (Stream& stream : streams_) ReadAvailable(stream, true);
 }
 
+void OutputCapture::Settle() {
+    if (!active_) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pollfd watched[2] = {{streams_[0].read, POLLIN, 0}, {streams_[1].read, POLLIN, 0}};
+    if (poll(watched, 2, 0) <= 0) return;
+    std::lock_guard lock(ScreenMutex());
+    for (Stream& stream : streams_) ReadAvailable(stream, false);
+}
+
 void OutputCapture::ReadLoop() {
     pollfd watched[3] = {{streams_[0].read, POLLIN, 0}, {streams_[1].read, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     for (;;) {

@@ -30,6 +30,9 @@ public:
     bool Active() const { return active_; }
     // Writes what has arrived, an unfinished line as a line of its own.
     void Drain();
+    // Writes the whole lines that have arrived, if any (after each call of
+    // an entry point: cheap when nothing has).
+    void Settle();
     // Writes the rest, gives descriptors 1 and 2 back and ends the thread.
     void Stop();
 
