@@ -22,7 +22,7 @@ def XT_ProcessItemEx(item, handle, reserved):
         return 1 // (item - 1)
 
 
-def XT_ProcessSearchHit(info):
+def XT_ProcessSearchHit(size, item, item_offset, volume_offset, text, term, length, codepage, flags):
     pass
 
 

@@ -38,7 +38,7 @@ def XT_ProcessItemEx(item, handle, reserved):
     pass
 
 
-def XT_ProcessSearchHit(info):
+def XT_ProcessSearchHit(size, item, item_offset, volume_offset, text, term, length, codepage, flags):
     pass
 
 
