@@ -2,10 +2,7 @@
 message names what it found. Runs with --fail-on-error or --fail-on end with
 exit code 1."""
 import xwf
-
-
-def XT_Init(version, flags, window, license):
-    pass
+from unused_entry_points import *  # the entry points this script leaves alone
 
 
 def XT_Prepare(volume, evidence, operation, reserved):
@@ -13,26 +10,6 @@ def XT_Prepare(volume, evidence, operation, reserved):
     return 1
 
 
-def XT_ProcessItem(item, reserved):
-    pass
-
-
 def XT_ProcessItemEx(item, handle, reserved):
     if item == 1:
         return 1 // (item - 1)
-
-
-def XT_ProcessSearchHit(size, item, item_offset, volume_offset, text, term, length, codepage, flags):
-    pass
-
-
-def XT_Finalize(volume, evidence, operation, reserved):
-    pass
-
-
-def XT_Done(reserved):
-    pass
-
-
-def XT_About(window, reserved):
-    pass

@@ -5,6 +5,7 @@ import os
 import sys
 
 import xwf
+from unused_entry_points import *  # the entry points this script leaves alone
 
 
 def XT_Init(version, flags, window, license):
@@ -30,18 +31,6 @@ def XT_Prepare(volume, evidence, operation, reserved):
     return 0
 
 
-def XT_ProcessItem(item, reserved):
-    pass
-
-
-def XT_ProcessItemEx(item, handle, reserved):
-    pass
-
-
-def XT_ProcessSearchHit(size, item, item_offset, volume_offset, text, term, length, codepage, flags):
-    pass
-
-
 def XT_Finalize(volume, evidence, operation, reserved):
     sys.stderr.write("stderr from XT_Finalize, ")
     sys.stderr.write("written in two parts\n")
@@ -49,7 +38,3 @@ def XT_Finalize(volume, evidence, operation, reserved):
 
 def XT_Done(reserved):
     print("the last words, without a line end", end="")
-
-
-def XT_About(window, reserved):
-    pass

@@ -4,6 +4,7 @@ import signal
 import time
 
 import xwf
+from unused_entry_points import *  # the entry points this script leaves alone
 
 interrupted = False
 
@@ -13,10 +14,6 @@ def on_interrupt(number, frame):
     interrupted = True
 
 
-def XT_Init(version, flags, window, license):
-    pass
-
-
 def XT_Prepare(volume, evidence, operation, reserved):
     signal.signal(signal.SIGINT, on_interrupt)
     xwf.OutputMessage("waiting", 0)
@@ -24,27 +21,3 @@ def XT_Prepare(volume, evidence, operation, reserved):
     while not interrupted and time.monotonic() < deadline:
         time.sleep(0.05)
     return 0
-
-
-def XT_ProcessItem(item, reserved):
-    pass
-
-
-def XT_ProcessItemEx(item, handle, reserved):
-    pass
-
-
-def XT_ProcessSearchHit(size, item, item_offset, volume_offset, text, term, length, codepage, flags):
-    pass
-
-
-def XT_Finalize(volume, evidence, operation, reserved):
-    pass
-
-
-def XT_Done(reserved):
-    pass
-
-
-def XT_About(window, reserved):
-    pass
