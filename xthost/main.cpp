@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -73,12 +74,11 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
     if (executable.empty()) return finish(Fail(kBadUsage, error));
     if (TerminationSignal() != 0) return finish(kBadUsage);
     std::vector<std::string> childArguments{executable};
+    const std::vector<std::size_t>& arrangement = options.arrangementArguments;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--script" || arguments[i] == "--run-folder") {
-            ++i;
-            continue;
+        if (std::find(arrangement.begin(), arrangement.end(), i) == arrangement.end()) {
+            childArguments.push_back(arguments[i]);
         }
-        childArguments.push_back(arguments[i]);
     }
     if (options.xtension.empty()) {
         childArguments.push_back("--xtension");

@@ -91,8 +91,10 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
         } else if (argument == "--script") {
             if (!value(text)) return false;
             options.scripts.push_back(text);
+            options.arrangementArguments.insert(options.arrangementArguments.end(), {i - 1, i});
         } else if (argument == "--run-folder") {
             if (!value(options.runFolder)) return false;
+            options.arrangementArguments.insert(options.arrangementArguments.end(), {i - 1, i});
         } else if (argument == "--op") {
             std::uint32_t operation = 0;
             if (!value(text)) return false;

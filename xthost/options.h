@@ -24,6 +24,7 @@ struct Options {
     std::string xtension;                 // empty: Quillon.so beside the executable
     std::vector<std::string> scripts;     // listed in Python.cfg of a run folder
     std::string runFolder;                // empty: a temporary one
+    std::vector<std::size_t> arrangementArguments;  // indices of --script, --run-folder and their values
     bool about = false;
     bool selectGiven = false;
     std::vector<std::string> selection;   // answers to the file dialog

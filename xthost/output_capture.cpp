@@ -80,13 +80,17 @@ void OutputCapture::Undo() {
     hostErrors_ = nullptr;
 }
 
-void OutputCapture::ReadAvailable(Stream& stream, bool endLine) {
-    if (stream.read < 0) return;
+bool OutputCapture::ReadAvailable(Stream& stream, bool endLine) {
+    if (stream.read < 0) return false;
     char buffer[4096];
+    bool open = true;
     for (;;) {
         ssize_t got = read(stream.read, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got <= 0) {
+            open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            break;
+        }
         stream.pending.append(buffer, static_cast<std::size_t>(got));
         std::size_t start = 0;
         for (std::size_t end; (end = stream.pending.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -98,6 +102,7 @@ void OutputCapture::ReadAvailable(Stream& stream, bool endLine) {
         window_.WriteMarkedLine(stream.marker, stream.pending);
         stream.pending.clear();
     }
+    return open;
 }
 
 void OutputCapture::Drain() {
@@ -127,7 +132,10 @@ void OutputCapture::ReadLoop() {
         }
         if (watched[2].revents != 0) return;
         std::lock_guard lock(ScreenMutex());
-        for (Stream& stream : streams_) ReadAvailable(stream, false);
+        for (int i = 0; i < 2; ++i) {
+            // A pipe that the X-Tension closed is watched no more.
+            if (watched[i].revents != 0 && !ReadAvailable(streams_[i], false)) watched[i].fd = -1;
+        }
     }
 }
 

@@ -46,7 +46,8 @@ private:
     };
 
     bool Start();
-    void ReadAvailable(Stream& stream, bool endLine);
+    // Reads what the pipe holds; false once every writer has closed it.
+    bool ReadAvailable(Stream& stream, bool endLine);
     void ReadLoop();
     void Undo();
 

@@ -8,8 +8,9 @@ std::atomic<std::FILE*> hostErrorStream{nullptr};
 }  // namespace
 
 std::recursive_mutex& ScreenMutex() {
-    static std::recursive_mutex mutex;
-    return mutex;
+    // Never destroyed: the host's windows still write while statics end.
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
 }
 
 std::FILE* HostErrorStream() {

@@ -39,6 +39,8 @@ check 1 1 failing.py --fail-on '^failing\.py: found [0-9]+ suspicious files?$'
 check 1 2 failing.py --fail-on-error --fail-on suspicious
 check 1 1 failing.py --fail-on harmless --fail-on 'XT_ProcessItemEx\(1,'
 check 0 0 failing.py --fail-on harmless
+# A pattern that looks like an option reaches the run folder's xthost as a pattern.
+check 0 0 failing.py --fail-on --script
 check 0 0 streams.py --fail-on-error
 # The X-Tension's own output is no message line.
 check 0 0 streams.py --fail-on 'on stdout' --fail-on 'on stderr'
