@@ -38,6 +38,9 @@ enum ExitCode {
     kStopped = 130
 };
 
+// Set for the xthost started in a run folder.
+constexpr const char* kInRunFolder = "XTHOST_IN_RUN_FOLDER";
+
 int Fail(int code, const std::string& reason) {
     std::fprintf(HostErrorStream(), "xthost: %s\n", reason.c_str());
     return code;
@@ -90,6 +93,7 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
+        setenv(kInRunFolder, "1", 1);
         execv(executable.c_str(), argv.data());
         std::perror("xthost: cannot start the run folder's xthost");
         _exit(kBadUsage);
@@ -171,7 +175,14 @@ int main(int argc, char** argv) {
         std::puts("xthost 1.0 (plays X-Ways Forensics 21.4 toward X-Tensions)");
         return kSuccess;
     }
-    if (!options.scripts.empty() || !options.runFolder.empty()) return RunInRunFolder(arguments, options);
+    // The run folder's xthost never arranges another one (which would start
+    // itself without end); the X-Tension's own processes do not see the mark.
+    bool inRunFolder = std::getenv(kInRunFolder) != nullptr;
+    unsetenv(kInRunFolder);
+    if (!options.scripts.empty() || !options.runFolder.empty()) {
+        if (inRunFolder) return Fail(kBadUsage, "the run folder's xthost was given --script or --run-folder");
+        return RunInRunFolder(arguments, options);
+    }
 
     XTension xtension(options.xtension.empty() ? DefaultXTension() : options.xtension);
     if (!xtension.Loaded()) return Fail(kXTensionFailed, xtension.Error());
