@@ -104,10 +104,14 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
     }
     PassSignalsTo(0);
     if (child < 0) return finish(Fail(kBadUsage, "cannot start the run folder's xthost"));
-    // Ended by a signal: so does this process, once the folder is gone.
+    // Ended by SIGINT, SIGTERM or SIGHUP: so does this process, once the
+    // folder is gone; other signals (a crash) give their number.
     if (WIFSIGNALED(status) && TerminationSignal() == 0) {
-        finish(0);
-        EndBySignal(WTERMSIG(status));
+        if (IsTerminationSignal(WTERMSIG(status))) {
+            finish(0);
+            EndBySignal(WTERMSIG(status));
+        }
+        return finish(128 + WTERMSIG(status));
     }
     return finish(WEXITSTATUS(status));
 }

@@ -48,6 +48,13 @@ void PassSignalsTo(pid_t child) {
 
 int TerminationSignal() { return received.load(); }
 
+bool IsTerminationSignal(int signal) {
+    for (int watched : kWatched) {
+        if (signal == watched) return true;
+    }
+    return false;
+}
+
 void EndBySignal(int signal) {
     std::signal(signal, SIG_DFL);
     sigset_t only;

@@ -14,6 +14,8 @@ void WatchTerminationSignals();
 void PassSignalsTo(pid_t child);
 // The signal that asked this process to end, or 0.
 int TerminationSignal();
+// Whether `signal` is one of the three.
+bool IsTerminationSignal(int signal);
 // Ends the process by `signal`, with its default action.
 [[noreturn]] void EndBySignal(int signal);
 
