@@ -29,14 +29,14 @@ for case in TERM:15 HUP:1 INT:2 KILL:9; do
     signal=${case%:*} number=${case#*:}
     temporary="$work/$signal"
     mkdir "$temporary"
-    TMPDIR=$temporary "$xthost" --script "$script" --no-summary "$image" >"$work/out" 2>&1 </dev/null &
+    TMPDIR=$temporary "$xthost" --script "$script" --no-summary "$image" >"$work/$signal.out" 2>&1 </dev/null &
     pid=$!
     tries=0
-    until grep -q waiting "$work/out"; do
+    until grep -q waiting "$work/$signal.out" 2>/dev/null; do
         tries=$((tries + 1))
         if [ $tries -gt 600 ]; then
             kill -KILL $pid
-            fail "the script did not start: $(cat "$work/out")"
+            fail "the script did not start: $(cat "$work/$signal.out")"
             exit 1
         fi
         sleep 0.1
