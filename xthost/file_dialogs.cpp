@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/stand_in_host.h"
+#include "xthost/screen.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -28,16 +29,17 @@ bool WantsSeveral(const OPENFILENAMEW* record) {
 std::vector<std::string> Ask(const OPENFILENAMEW* record, bool isSave) {
     std::string title = record->lpstrTitle != nullptr ? ToUtf8(record->lpstrTitle) : (isSave ? "Save as" : "Open");
     bool several = WantsSeveral(record);
-    std::fprintf(stderr, "%s\n%s", title.c_str(),
+    std::FILE* prompt = HostErrorStream();
+    std::fprintf(prompt, "%s\n%s", title.c_str(),
                  several ? "Files, one per line (an empty line ends): " : "File (an empty line cancels): ");
-    std::fflush(stderr);
+    std::fflush(prompt);
     std::vector<std::string> files;
     std::string line;
     while (std::getline(std::cin, line) && !line.empty()) {
         files.push_back(line);
         if (!several) break;
-        std::fputs("> ", stderr);
-        std::fflush(stderr);
+        std::fputs("> ", prompt);
+        std::fflush(prompt);
     }
     return files;
 }

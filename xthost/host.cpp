@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "xthost/item_data.h"
+#include "xthost/screen.h"
 
 namespace xthost {
 
@@ -30,7 +31,7 @@ MessageWindow& Host::Messages() {
 }
 
 ProgressWindow& Host::Progress() {
-    if (!progress_) SetWindows(nullptr, std::make_unique<ProgressWindow>(isatty(STDERR_FILENO) != 0));
+    if (!progress_) SetWindows(nullptr, std::make_unique<ProgressWindow>(isatty(fileno(HostErrorStream())) != 0));
     return *progress_;
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ public:
     // The item's digests, computed on first request and kept; null when the
     // item has no data to hash (directories, unknown IDs, unreadable data).
     const ItemDigests* DigestsOf(Volume& volume, std::int32_t id);
+
+    // Called when an entry point returns (the capture of the X-Tension's
+    // output settles there).
+    std::function<void()> callEnded;
+    void CallEnded() {
+        if (callEnded) callEnded();
+    }
 
     std::vector<std::u16string> searchTerms;
     // Set when the examiner asks to stop (Ctrl-C); XWF_ShouldStop reads it.

@@ -1,6 +1,7 @@
 #include "xthost/item_data.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace xthost {
 
@@ -20,7 +21,15 @@ std::unique_ptr<ItemData> ItemData::Open(Volume& volume, std::int32_t id) {
         tsk_error_reset();
         return nullptr;
     }
-    data->size_ = std::max<std::int64_t>(0, data->file_->meta->size);
+    const TSK_FS_META* meta = data->file_->meta;
+    data->size_ = std::max<std::int64_t>(0, meta->size);
+    // No block of the volume holds the link's target: the inode does.
+    if (meta->type == TSK_FS_META_TYPE_LNK && meta->link != nullptr && item->firstSector < 0) {
+        data->inodeData_ = meta->link;
+        data->size_ = std::min<std::int64_t>(data->size_, static_cast<std::int64_t>(data->inodeData_.size()));
+        tsk_fs_file_close(data->file_);
+        data->file_ = nullptr;
+    }
     return data;
 }
 
@@ -31,6 +40,10 @@ ItemData::~ItemData() {
 std::int64_t ItemData::Read(std::int64_t offset, std::uint8_t* buffer, std::uint32_t count) const {
     if (buffer == nullptr || offset < 0 || offset >= size_ || count == 0) return 0;
     auto wanted = static_cast<std::uint32_t>(std::min<std::int64_t>(count, size_ - offset));
+    if (!inodeData_.empty()) {
+        std::memcpy(buffer, inodeData_.data() + offset, wanted);
+        return wanted;
+    }
     if (file_ == nullptr) return volume_.Read(firstByte_ + offset, buffer, wanted);
     ssize_t got = tsk_fs_file_read(file_, offset, reinterpret_cast<char*>(buffer), wanted,
                                    TSK_FS_FILE_READ_FLAG_NONE);

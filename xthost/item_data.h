@@ -1,10 +1,13 @@
 // An item's data, open for reading: what an item handle reads, what is
-// hashed and searched. File-system items are read through TSK; a created
-// item reads the volume from its first data sector for its size.
+// hashed and searched. File-system items are read through TSK; a symbolic
+// link kept inside its inode (Ext's "fast symlink", which TSK reads as a
+// sparse run of zeros) reads as its target; a created item reads the volume
+// from its first data sector for its size.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <tsk/libtsk.h>
 
@@ -34,6 +37,7 @@ private:
     TSK_FS_FILE* file_ = nullptr;
     std::int64_t size_ = 0;
     std::int64_t firstByte_ = -1;  // created items: where their data starts in the volume
+    std::string inodeData_;        // a symbolic link's target kept in its inode
 };
 
 }  // namespace xthost

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <mutex>
+
+#include "xthost/screen.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -28,26 +31,52 @@ void MessageWindow::Write(std::string_view bytes) {
     if (afterWrite) afterWrite();
 }
 
+// The open line is over: the next output starts on a line of its own.
+void MessageWindow::CloseLine() {
+    lineOpen_ = false;
+    std::string ended;
+    ended.swap(line_);
+    if (lineEnded) lineEnded(ended);
+}
+
 void MessageWindow::Output(std::u16string_view text, std::uint32_t flags) {
+    std::lock_guard lock(ScreenMutex());
+    if (beforeMessage) beforeMessage();
     if (!text.empty() && text.back() == u'\n') text.remove_suffix(1);
-    std::string line;
-    if (lineOpen_ && (flags & kAppendToPreviousLine) == 0) line += '\n';
-    line += ToUtf8(text);
+    std::string bytes;
+    if (lineOpen_ && (flags & kAppendToPreviousLine) == 0) {
+        bytes += '\n';
+        CloseLine();
+    }
+    std::string utf8 = ToUtf8(text);
+    bytes += utf8;
+    line_ += utf8;
     lineOpen_ = true;
-    Write(line);
+    Write(bytes);
 }
 
 void MessageWindow::EndLine() {
+    std::lock_guard lock(ScreenMutex());
     if (!lineOpen_) return;
-    lineOpen_ = false;
+    CloseLine();
     Write("\n");
 }
 
 bool MessageWindow::OnTerminal() const { return isatty(fileno(out_)) != 0; }
 
 void MessageWindow::WriteLines(std::string_view utf8) {
+    std::lock_guard lock(ScreenMutex());
     EndLine();
     Write(utf8);
+}
+
+void MessageWindow::WriteMarkedLine(std::string_view marker, std::string_view line) {
+    std::lock_guard lock(ScreenMutex());
+    EndLine();
+    std::string bytes;
+    bytes.reserve(marker.size() + line.size() + 1);
+    bytes.append(marker).append(line).push_back('\n');
+    Write(bytes);
 }
 
 }  // namespace xthost

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace xthost {
@@ -30,17 +31,28 @@ public:
     bool OnTerminal() const;
     // Text of the host's own (summaries), whole lines in UTF-8.
     void WriteLines(std::string_view utf8);
+    // A line that is not a message (what the X-Tension wrote to standard
+    // output or error), on a line of its own after `marker`.
+    void WriteMarkedLine(std::string_view marker, std::string_view line);
 
     // Called around every write, to lift and restore a progress bar that
     // shares the terminal.
     std::function<void()> beforeWrite;
     std::function<void()> afterWrite;
+    // Called before a message is written: output captured until then goes
+    // first.
+    std::function<void()> beforeMessage;
+    // Called with each message line (UTF-8, without its line feed) when it
+    // ends.
+    std::function<void(const std::string&)> lineEnded;
 
 private:
     void Write(std::string_view bytes);
+    void CloseLine();
 
     std::FILE* out_;
     bool lineOpen_ = false;
+    std::string line_;  // the open message line
 };
 
 }  // namespace xthost

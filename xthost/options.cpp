@@ -1,6 +1,7 @@
 #include "xthost/options.h"
 
 #include <charconv>
+#include <regex>
 
 #include "xthost/digests.h"
 
@@ -29,6 +30,11 @@ const char* const kUsage =
     "  --hash2 TYPE          secondary hash (default sha1)\n"
     "  --block START:END     the block selected in every volume (byte offsets)\n"
     "  --no-summary          leave out the summary at the end of the run\n"
+    "  --fail-on-error       exit code 1 when a message line reports a failed\n"
+    "                        statement (starts with \"Failed to execute \")\n"
+    "  --fail-on PATTERN     exit code 1 when a message line matches PATTERN, an\n"
+    "                        ECMAScript regular expression found anywhere in the line\n"
+    "                        (repeatable)\n"
     "  --about               call XT_About instead of running over evidence\n"
     "  --select FILE...      the files chosen in the X-Tension's file dialogs\n"
     "  -h, --help            this text\n"
@@ -85,8 +91,10 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
         } else if (argument == "--script") {
             if (!value(text)) return false;
             options.scripts.push_back(text);
+            options.arrangementArguments.insert(options.arrangementArguments.end(), {i - 1, i});
         } else if (argument == "--run-folder") {
             if (!value(options.runFolder)) return false;
+            options.arrangementArguments.insert(options.arrangementArguments.end(), {i - 1, i});
         } else if (argument == "--op") {
             std::uint32_t operation = 0;
             if (!value(text)) return false;
@@ -131,6 +139,17 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             options.block = block;
         } else if (argument == "--no-summary") {
             options.summary = false;
+        } else if (argument == "--fail-on-error") {
+            options.failOnError = true;
+        } else if (argument == "--fail-on") {
+            if (!value(text)) return false;
+            try {
+                std::regex check(text);
+            } catch (const std::regex_error&) {
+                error = "--fail-on: not a regular expression: " + text;
+                return false;
+            }
+            options.failOn.push_back(text);
         } else if (argument == "--about") {
             options.about = true;
         } else if (argument == "--select") {

@@ -24,6 +24,7 @@ struct Options {
     std::string xtension;                 // empty: Quillon.so beside the executable
     std::vector<std::string> scripts;     // listed in Python.cfg of a run folder
     std::string runFolder;                // empty: a temporary one
+    std::vector<std::size_t> arrangementArguments;  // indices of --script, --run-folder and their values
     bool about = false;
     bool selectGiven = false;
     std::vector<std::string> selection;   // answers to the file dialog
@@ -35,6 +36,8 @@ struct Options {
     std::int64_t secondaryHash = 8;       // SHA-1
     std::optional<std::pair<std::int64_t, std::int64_t>> block;
     bool summary = true;
+    bool failOnError = false;             // a "Failed to execute " message line fails the run
+    std::vector<std::string> failOn;      // so does a message line that matches one of these
     bool help = false;
     bool version = false;
 };

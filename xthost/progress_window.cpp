@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
+#include "xthost/screen.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -16,7 +18,7 @@ constexpr std::size_t kBarWidth = 20;
 
 std::size_t TerminalWidth() {
     winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    if (ioctl(fileno(HostErrorStream()), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
     return 80;
 }
 
@@ -33,6 +35,7 @@ std::string Fit(const std::string& text, std::size_t width) {
 }  // namespace
 
 void ProgressWindow::Show(std::u16string_view caption) {
+    std::lock_guard lock(ScreenMutex());
     caption_ = ToUtf8(caption);
     description_.clear();
     percent_ = 0;
@@ -41,29 +44,35 @@ void ProgressWindow::Show(std::u16string_view caption) {
 }
 
 void ProgressWindow::SetPercentage(std::uint32_t percent) {
+    std::lock_guard lock(ScreenMutex());
     bool changed = percent != percent_;
     percent_ = percent;
     if (changed) Draw(false);
 }
 
 void ProgressWindow::SetDescription(std::u16string_view description) {
+    std::lock_guard lock(ScreenMutex());
     description_ = ToUtf8(description);
     Draw(false);
 }
 
 void ProgressWindow::Hide() {
+    std::lock_guard lock(ScreenMutex());
     Lift();
     visible_ = false;
 }
 
 void ProgressWindow::Lift() {
+    std::lock_guard lock(ScreenMutex());
     if (!enabled_ || !drawn_) return;
-    std::fputs("\r\x1b[K", stderr);
-    std::fflush(stderr);
+    std::FILE* out = HostErrorStream();
+    std::fputs("\r\x1b[K", out);
+    std::fflush(out);
     drawn_ = false;
 }
 
 void ProgressWindow::Restore() {
+    std::lock_guard lock(ScreenMutex());
     if (visible_) Draw(true);
 }
 
@@ -78,8 +87,9 @@ void ProgressWindow::Draw(bool force) {
     std::string line = caption_ + " [" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " +
                        std::to_string(shown) + "%";
     if (!description_.empty()) line += " " + description_;
-    std::fprintf(stderr, "\r\x1b[K%s", Fit(line, TerminalWidth() - 1).c_str());
-    std::fflush(stderr);
+    std::FILE* out = HostErrorStream();
+    std::fprintf(out, "\r\x1b[K%s", Fit(line, TerminalWidth() - 1).c_str());
+    std::fflush(out);
     drawn_ = true;
 }
 

@@ -1,5 +1,5 @@
 // The progress window: a bar with caption, percentage and description on
-// standard error when that is a terminal; silent otherwise.
+// the host's standard error when that is a terminal; silent otherwise.
 #pragma once
 
 #include <chrono>

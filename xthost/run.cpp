@@ -17,7 +17,7 @@ public:
 
     RunOutcome Run() {
         outcome_.volumes.resize(evidence_.Volumes().size());
-        std::int32_t init = xt_.Init(kHostVersion, init_flag::kForensics, nullptr, nullptr);
+        std::int32_t init = Returned(xt_.Init(kHostVersion, init_flag::kForensics, nullptr, nullptr));
         if (init < 0) return outcome_;
         outcome_.started = true;
         void* evidenceHandle = host_.EvidenceHandle();
@@ -27,7 +27,7 @@ public:
             host_.Select(&volume);
             void* volumeHandle = host_.VolumeHandle(&volume);
             std::int32_t prepared = prepare_flag::kCallPerItem;
-            if (xt_.Prepare) prepared = xt_.Prepare(volumeHandle, evidenceHandle, settings_.operation, nullptr);
+            if (xt_.Prepare) prepared = Returned(xt_.Prepare(volumeHandle, evidenceHandle, settings_.operation, nullptr));
             if (prepared < 0) {
                 result.skipped = true;
                 continue;
@@ -37,14 +37,23 @@ public:
             } else if (IsSearchOperation()) {
                 Search(volume, result);
             }
-            if (xt_.Finalize) xt_.Finalize(volumeHandle, evidenceHandle, settings_.operation, nullptr);
+            if (xt_.Finalize) Returned(xt_.Finalize(volumeHandle, evidenceHandle, settings_.operation, nullptr));
         }
         host_.Progress().Hide();
-        if (xt_.Done) xt_.Done(nullptr);
+        if (xt_.Done) Returned(xt_.Done(nullptr));
         return outcome_;
     }
 
 private:
+    // Passes an entry point's result through once the call has ended, so
+    // that what the X-Tension wrote during the call is placed before what
+    // follows it.
+    template <typename Result>
+    Result Returned(Result result) {
+        host_.CallEnded();
+        return result;
+    }
+
     bool Ended() {
         if (host_.stopRequested) outcome_.stopped = true;
         return outcome_.aborted || outcome_.stopped;
@@ -66,11 +75,11 @@ private:
         bool ex = xt_.ProcessItemEx != nullptr && settings_.itemCall != ItemCall::kPlain;
         bool plain = xt_.ProcessItem != nullptr &&
                      (settings_.itemCall == ItemCall::kPlain || settings_.itemCall == ItemCall::kBoth || !ex);
-        if (plain && xt_.ProcessItem(id, nullptr) == -1) return false;
+        if (plain && Returned(xt_.ProcessItem(id, nullptr)) == -1) return false;
         if (!ex) return true;
         // The item's data stays open for the call only; the handle is the host's.
         void* handle = host_.Handles().OpenItem(ItemData::Open(volume, id));
-        std::int32_t result = xt_.ProcessItemEx(id, handle, nullptr);
+        std::int32_t result = Returned(xt_.ProcessItemEx(id, handle, nullptr));
         host_.Handles().Close(handle);
         return result != -1;
     }
@@ -121,7 +130,7 @@ private:
         info.codePage = pattern.codePage;
         info.flags = 0;
         ++result.hits;
-        if (xt_.ProcessSearchHit(&info) == -1) {
+        if (Returned(xt_.ProcessSearchHit(&info)) == -1) {
             outcome_.aborted = true;
             return false;
         }

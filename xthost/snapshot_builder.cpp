@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "xthost/exfat_entries.h"
 #include "xthost/file_time.h"
 #include "xthost/text.h"
 #include "xthost/volume.h"
@@ -34,6 +35,7 @@ public:
     SnapshotBuilder(Volume& volume, TSK_FS_INFO* fs) : volume_(volume), fs_(fs), snapshot_(volume.Snapshot()) {}
 
     void Build() {
+        if (fs_->ftype == TSK_FS_TYPE_EXFAT) exfat_ = ExfatEntries::Of(volume_);
         AddRoot();
         tsk_fs_dir_walk(fs_, fs_->root_inum,
                         static_cast<TSK_FS_DIR_WALK_FLAG_ENUM>(TSK_FS_DIR_WALK_FLAG_ALLOC |
@@ -80,6 +82,8 @@ private:
         // TSK's own views of file-system areas ($MBR, $FAT1, volume labels).
         if (meta != nullptr && meta->type == TSK_FS_META_TYPE_VIRT) return;
         if (meta == nullptr && name->type == TSK_FS_NAME_TYPE_VIRT) return;
+        // Neither is exFAT's volume label, which TSK gives as a file.
+        if (exfat_ && exfat_->IsVolumeLabel(name->meta_addr)) return;
 
         Item item;
         item.name = ToUtf16(name->name);
@@ -206,6 +210,7 @@ private:
     std::unordered_map<std::string, std::int32_t> directories_;
     std::string orphanFolderPath_;
     std::vector<SectorRun> runs_;
+    std::optional<ExfatEntries> exfat_;
 };
 
 }  // namespace

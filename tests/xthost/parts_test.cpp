@@ -2,15 +2,19 @@
 // command line and the Python.cfg it writes for a run folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "xthost/failure_watch.h"
 #include "xthost/message_window.h"
 #include "xthost/options.h"
+#include "xthost/output_capture.h"
 #include "xthost/run_folder.h"
+#include "xthost/screen.h"
 #include "xthost/search.h"
 
 namespace xthost_test {
@@ -110,6 +114,104 @@ TEST(MessageWindow, OneLinePerMessageUnlessAppended) {
                   window.WriteLines("summary\n");
               }),
               "open\nsummary\n");
+}
+
+TEST(MessageWindow, MarkedLinesStandApartFromMessages) {
+    EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) {
+                  window.WriteMarkedLine("[stdout] ", "before");
+                  window.Output(u"open message", 0);
+                  window.WriteMarkedLine("[stderr] ", "");
+                  window.Output(u"a continuation starts its own line", 0x01);
+              }),
+              "[stdout] before\nopen message\n[stderr] \na continuation starts its own line\n");
+}
+
+TEST(MessageWindow, EveryMessageLineIsReportedWholeWhenItEnds) {
+    static std::vector<std::string> lines;
+    lines.clear();
+    MessagesOf([](xthost::MessageWindow& window) {
+        window.lineEnded = [](const std::string& line) { lines.push_back(line); };
+        window.Output(u"one", 0);
+        window.Output(u", continued", 0x01);
+        window.Output(u"two\n", 0);
+        window.WriteMarkedLine("[stdout] ", "not a message");
+        window.Output(u"three", 0);
+        window.WriteLines("summary\n");
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"one, continued", "two", "three"}));
+}
+
+// The capture in this very process: what it writes with C's streams and
+// with write(2) appears marked, before the message that follows it, and
+// descriptors 1 and 2 are the same files again afterwards.
+TEST(OutputCapture, MarksWhatTheProcessWritesAndGivesTheDescriptorsBack) {
+    struct stat before[2] = {}, after[2] = {};
+    fstat(STDOUT_FILENO, &before[0]);
+    fstat(STDERR_FILENO, &before[1]);
+    static bool ownErrorStream = false;
+    std::string text = MessagesOf([](xthost::MessageWindow& window) {
+        xthost::OutputCapture capture(window);
+        if (!capture.Active()) return;
+        ownErrorStream = xthost::HostErrorStream() != stderr;
+        std::printf("printf line\nunfinished");
+        window.Output(u"message", 0);
+        EXPECT_EQ(write(STDERR_FILENO, "stderr line\n", 12), 12);
+        capture.Settle();
+        std::fputs("the last words", stdout);
+        capture.Stop();
+    });
+    EXPECT_EQ(text, "[stdout] printf line\n[stdout] unfinished\nmessage\n[stderr] stderr line\n"
+                    "[stdout] the last words\n");
+    EXPECT_TRUE(ownErrorStream);
+    EXPECT_EQ(xthost::HostErrorStream(), stderr);
+    fstat(STDOUT_FILENO, &after[0]);
+    fstat(STDERR_FILENO, &after[1]);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(after[i].st_dev, before[i].st_dev);
+        EXPECT_EQ(after[i].st_ino, before[i].st_ino);
+    }
+}
+
+TEST(FailureWatch, CountsLinesOfFailedStatementsAndMatchingLines) {
+    struct Case {
+        bool failedStatements;
+        std::vector<std::string> patterns;
+        const char* line;
+        std::size_t failures;
+    };
+    const Case cases[] = {
+        {true, {}, "Failed to execute m.XT_Init(1, 0, 0, 0)boom", 1},
+        {true, {}, "m.py: Failed to execute nothing", 0},  // only at the line's start
+        {true, {}, "Failed to execute", 0},
+        {false, {}, "Failed to execute m.XT_Init(1, 0, 0, 0)boom", 0},
+        {false, {"ERROR"}, "m.py: ERROR in item 3", 1},
+        {false, {"^ERROR"}, "m.py: ERROR in item 3", 0},
+        {false, {"item [0-9]+$", "nothing"}, "m.py: ERROR in item 3", 1},
+        {true, {"boom"}, "Failed to execute m.XT_Init(1, 0, 0, 0)boom", 1},  // one line counts once
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.line);
+        xthost::FailureWatch watch(test.failedStatements, test.patterns);
+        watch.Check(test.line);
+        EXPECT_EQ(watch.Failures(), test.failures);
+    }
+}
+
+TEST(Options, FailOnTakesRegularExpressionsAndKeepsArrangementApart) {
+    xthost::Options options;
+    std::string error;
+    ASSERT_TRUE(xthost::ParseOptions({"--fail-on-error", "--fail-on", "a|b", "--script", "s.py", "--fail-on", "--script",
+                                      "img"},
+                                     options, error))
+        << error;
+    EXPECT_TRUE(options.failOnError);
+    EXPECT_EQ(options.failOn, (std::vector<std::string>{"a|b", "--script"}));
+    EXPECT_EQ(options.scripts, (std::vector<std::string>{"s.py"}));
+    EXPECT_EQ(options.arrangementArguments, (std::vector<std::size_t>{3, 4}));
+
+    xthost::Options bad;
+    EXPECT_FALSE(xthost::ParseOptions({"--fail-on", "[unclosed", "img"}, bad, error));
+    EXPECT_EQ(error, "--fail-on: not a regular expression: [unclosed");
 }
 
 TEST(Options, OperationFollowsTheSearchTerms) {

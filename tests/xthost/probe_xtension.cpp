@@ -5,7 +5,9 @@
 // XTHOST_PROBE_INIT and XTHOST_PROBE_PREPARE set XT_Init's result (default
 // 1) and XT_Prepare's (default 0x31: every item, directories and empty files
 // included); XTHOST_PROBE_ABORT_AT makes XT_ProcessItemEx return -1 for that
-// item ID.
+// item ID. XTHOST_PROBE_WRITE=1 makes it write with C's standard streams
+// too: in XT_Init a line and an unfinished one to stdout, in XT_Done a line
+// to stderr.
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -54,6 +56,7 @@ EXPORT int32_t XT_Init(uint32_t version, uint32_t flags, void* mainWindow, void*
     (void)mainWindow; (void)license;
     outputMessage = (OutputMessageFn)Host("XWF_OutputMessage");
     if (outputMessage == NULL) return -1;
+    if (getenv("XTHOST_PROBE_WRITE") != NULL) printf("probe's stdout line\nprobe's unfinished stdout line");
     snprintf(line, sizeof line, "XT_Init version %u flags 0x%x", version >> 16, flags);
     Say(line);
     const char* result = getenv("XTHOST_PROBE_INIT");
@@ -62,6 +65,7 @@ EXPORT int32_t XT_Init(uint32_t version, uint32_t flags, void* mainWindow, void*
 
 EXPORT int32_t XT_Done(void* reserved) {
     (void)reserved;
+    if (getenv("XTHOST_PROBE_WRITE") != NULL) fprintf(stderr, "probe's stderr line\n");
     Say("XT_Done");
     return 0;
 }

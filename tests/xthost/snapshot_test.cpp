@@ -220,6 +220,35 @@ TEST_F(SampleSnapshot, VolumeGeometryIsTheFat16Layout) {
     XWF_GetVolumeInformation(sample.VolumeHandle(), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+// An exFAT volume made by mkfs.exfat with a label: the label entry is not an
+// item (as FAT's are not), everything else is, deleted entries included.
+TEST(ExfatVolume, ItemsAreTheEntriesLessTheVolumeLabel) {
+    AttachedEvidence exfat("sample-exfat.img");
+    const ExpectedItem expected[] = {
+        {u"/", u"", 4096, 0, 4120, true},
+        {u"/$ALLOC_BITMAP", u"/", 192, 0, 4096, false},
+        {u"/$UPCASE_TABLE", u"/", 5836, 0, 4104, false},
+        {u"/readme.txt", u"/", 58, 0, 4128, false},
+        {u"/Documents", u"/", 4096, 0, 4136, true},
+        {u"/Documents/report.txt", u"/Documents", 71, 0, 4144, false},
+        {u"/Documents/draft.txt", u"/Documents", 31, 1, 4152, false},
+    };
+    ASSERT_EQ(XWF_GetItemCount(exfat.VolumeHandle()), std::size(expected));
+    for (std::int32_t id = 0; id < static_cast<std::int32_t>(std::size(expected)); ++id) {
+        const ExpectedItem& item = expected[id];
+        SCOPED_TRACE(ToUtf8(item.path));
+        EXPECT_EQ(IdOf(item.path), id);
+        EXPECT_EQ(XWF_GetItemParent(id), id == 0 ? -1 : IdOf(item.parent));
+        EXPECT_EQ(XWF_GetItemSize(id), item.size);
+        EXPECT_EQ(Info(id, 4), item.deletion);
+        std::int64_t sector = 0;
+        XWF_GetItemOfs(id, nullptr, &sector);
+        EXPECT_EQ(sector, item.firstSector);
+        EXPECT_EQ((Info(id, 3) & xthost::item_flag::kDirectory) != 0, item.directory);
+        EXPECT_EQ(NameOf(id).find("Volume Label"), std::string::npos) << NameOf(id);
+    }
+}
+
 TEST(PartitionedDisk, EachPartitionIsAVolumeWithItsOwnSnapshot) {
     AttachedEvidence disk("sample-disk.img");
     ASSERT_EQ(disk.evidence->Volumes().size(), 2u);

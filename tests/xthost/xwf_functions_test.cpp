@@ -96,6 +96,35 @@ TEST_F(HostFunctions, ItemHandlesReadTheItemsDataOnly) {
     EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 12), "The meeting ");
 }
 
+// Ext4 keeps a short link's target in the inode, where TSK reads a sparse
+// run of zeros: the item's data is the target.
+TEST(Ext4Volume, SymbolicLinkKeptInItsInodeReadsAsItsTarget) {
+    AttachedEvidence ext4("sample-ext4.img");
+    xthost::Volume& volume = *ext4.evidence->Volumes()[0];
+    struct Case {
+        const char16_t* path;
+        std::int64_t offset;
+        std::uint32_t count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {u"/latest", 0, 64, "docs/report.txt"},
+        {u"/latest", 5, 6, "report"},
+        {u"/latest", 15, 4, ""},
+        {u"/docs/report.txt", 0, 16, "Quarterly report"},  // data in blocks, as before
+    };
+    for (const Case& read : cases) {
+        SCOPED_TRACE(ToUtf8(read.path) + " at " + std::to_string(read.offset));
+        std::unique_ptr<xthost::ItemData> data = xthost::ItemData::Open(volume, IdOf(read.path));
+        ASSERT_TRUE(data);
+        std::vector<std::uint8_t> buffer(read.count, 0xEE);
+        std::int64_t got = data->Read(read.offset, buffer.data(), read.count);
+        ASSERT_EQ(got, static_cast<std::int64_t>(std::strlen(read.expected)));
+        EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + got), read.expected);
+    }
+    EXPECT_EQ(xthost::ItemData::Open(volume, IdOf(u"/latest"))->Size(), 15);
+}
+
 TEST_F(HostFunctions, ClosedAndUnknownHandlesReadNothing) {
     void* notes = OpenItem(u"/Documents/notes.txt");
     xthost::Host::Instance().Handles().Close(notes);

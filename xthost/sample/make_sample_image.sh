@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the sample evidence that xthost's examples, tests and README use,
-# without root, with Debian's dosfstools, mtools, fdisk (sfdisk), ewf-tools
-# and e2fsprogs. Every run gives the same layout and contents (fixed volume
+# without root, with Debian's dosfstools, mtools, fdisk (sfdisk), ewf-tools,
+# e2fsprogs, exfatprogs and python3. Every run gives the same layout and contents (fixed volume
 # IDs and times); only the E01 container's acquisition date and some random
 # values inside the Ext4 volume's metadata differ.
 #
@@ -18,12 +18,14 @@
 #                     with a text file and a UTF-16LE one
 #   sample-ext4.img   a small Ext4 volume (e2fsprogs), for a file system with
 #                     Unix permissions, inodes and a symbolic link
+#   sample-exfat.img  a small exFAT volume (label EXSAMPLE) with a folder, two
+#                     files and a deleted one (exfat_files.py writes them)
 set -eu
 
 out=${1:?usage: make_sample_image.sh OUTPUT_FOLDER}
-for tool in mkfs.fat mcopy mmd mdel mdeltree sfdisk ewfacquire split mke2fs; do
+for tool in mkfs.fat mcopy mmd mdel mdeltree sfdisk ewfacquire split mke2fs mkfs.exfat python3; do
     command -v "$tool" >/dev/null 2>&1 || [ -x "/usr/sbin/$tool" ] || [ -x "/sbin/$tool" ] || {
-        echo "make_sample_image.sh: $tool is missing (Debian packages dosfstools, mtools, fdisk, ewf-tools, e2fsprogs)" >&2
+        echo "make_sample_image.sh: $tool is missing (Debian packages dosfstools, mtools, fdisk, ewf-tools, e2fsprogs, exfatprogs, python3)" >&2
         exit 1
     }
 done
@@ -140,4 +142,15 @@ touch -h -d "$stamp" "$tree/docs/report.txt" "$tree/readme.txt" "$tree/latest" "
 rm -f "$out/sample-ext4.img"
 E2FSPROGS_FAKE_TIME=$SOURCE_DATE_EPOCH mke2fs -q -t ext4 -b 1024 -U 5a4d504c-0000-4000-8000-000000000001 \
     -E hash_seed=5a4d504c-0000-4000-8000-000000000002,root_owner=0:0 -d "$tree" "$out/sample-ext4.img" 4M
+
+# --- an exFAT volume ------------------------------------------------------
+# mkfs.exfat makes the volume, with a label entry in the root folder; the
+# files go in without mounting it.
+exfat="$work/sample-exfat.img"
+truncate -s 8M "$exfat"
+mkfs.exfat -L EXSAMPLE "$exfat" >/dev/null
+python3 "$(dirname "$0")/exfat_files.py" "$exfat" 5A4D504C "$SOURCE_DATE_EPOCH" \
+    "readme.txt=$files/README.TXT" "Documents/" "Documents/report.txt=$files/report.txt" \
+    "-Documents/draft.txt=$files/draft.txt"
+mv "$exfat" "$out/sample-exfat.img"
 echo "make_sample_image.sh: sample evidence in $out"

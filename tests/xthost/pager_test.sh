@@ -1,0 +1,18 @@
+#!/bin/sh
+# help() in a script run on a terminal: pydoc's pager would wait for the
+# examiner (here PAGER would wait a minute); xthost's capture of standard
+# output makes it write the page instead, marked, and the run ends.
+#
+#   pager_test.sh XTHOST HELP_SCRIPT IMAGE
+set -u
+xthost=$1 script=$2 image=$3
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+# script(1) gives the run a terminal on standard input and output.
+PAGER='sleep 60' MANPAGER='sleep 60' timeout 30 \
+    script -qec "'$xthost' --script '$script' --no-summary '$image'" /dev/null >"$out" 2>&1 </dev/null
+code=$?
+[ $code = 0 ] || { echo "pager_test: exit code $code (124: the run blocked)"; cat "$out"; exit 1; }
+grep -q '^\[stdout\] Help on built-in function Read in module xwf:' "$out" \
+    || { echo "pager_test: no help page:"; cat "$out"; exit 1; }
+echo "pager_test: passed"

@@ -1,0 +1,57 @@
+#!/bin/sh
+# A run ended by SIGTERM, SIGHUP or SIGINT while its script works: the
+# temporary run folder is removed as on a normal end, its xthost ends too,
+# and the exit status is the signal's own (128 + its number). And when the
+# run folder's xthost itself is killed (SIGKILL, as a crash would end it),
+# the folder is removed and the exit code is 128 + the signal's number.
+#
+#   signal_test.sh XTHOST WAITING_SCRIPT IMAGE
+set -u
+xthost=$1 script=$2 image=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() {
+    echo "signal_test: $signal: $*"
+    status=1
+}
+
+# The process whose executable lies in the folder.
+process_in() {
+    for executable in /proc/[0-9]*/exe; do
+        case "$(readlink "$executable" 2>/dev/null)" in
+            "$1"/*) pid_of=${executable#/proc/}; echo "${pid_of%/exe}" ;;
+        esac
+    done
+}
+
+for case in TERM:15 HUP:1 INT:2 KILL:9; do
+    signal=${case%:*} number=${case#*:}
+    temporary="$work/$signal"
+    mkdir "$temporary"
+    TMPDIR=$temporary "$xthost" --script "$script" --no-summary "$image" >"$work/$signal.out" 2>&1 </dev/null &
+    pid=$!
+    tries=0
+    until grep -q waiting "$work/$signal.out" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ $tries -gt 600 ]; then
+            kill -KILL $pid
+            fail "the script did not start: $(cat "$work/$signal.out")"
+            exit 1
+        fi
+        sleep 0.1
+    done
+    [ -n "$(ls -A "$temporary")" ] || fail "no run folder during the run"
+    if [ "$signal" = KILL ]; then
+        kill -s KILL "$(process_in "$temporary")"
+    else
+        kill -s "$signal" $pid
+    fi
+    wait $pid
+    code=$?
+    [ $code = $((128 + number)) ] || fail "exit status $code, expected $((128 + number))"
+    [ -z "$(ls -A "$temporary")" ] && [ -d "$temporary" ] || fail "left in the temporary folder: $(ls -AR "$temporary")"
+    [ -z "$(process_in "$temporary")" ] || fail "still running: $(process_in "$temporary")"
+done
+[ $status = 0 ] && echo "signal_test: passed"
+exit $status
