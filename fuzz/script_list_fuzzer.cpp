@@ -72,8 +72,11 @@ const std::filesystem::path& ConfigurationFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A new file each time: ext4 flushes a file truncated and rewritten at
+    // its close, which would make the target wait for the disk.
+    std::filesystem::remove(ConfigurationFile());
     {
-        std::ofstream out(ConfigurationFile(), std::ios::binary | std::ios::trunc);
+        std::ofstream out(ConfigurationFile(), std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const std::vector<std::u16string> expected = EntriesOf(data, size);
@@ -85,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string selection;
     for (const auto& entry : expected) selection.append(entry).push_back(u'\0');
     selection.push_back(u'\0');
+    std::filesystem::remove(ConfigurationFile());
     extension::StoreScriptSelection(selection.data(), selection.size());
     CheckLoadedList(expected);
     extension::DiscardScriptList();

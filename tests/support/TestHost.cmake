@@ -1,17 +1,21 @@
-# quillon_add_test_host(<target> SOURCES <files...> [OMIT <XWF names...>] [LIBRARIES <libs...>])
-#
-# A test host: a GoogleTest executable that exports the XWF_* functions of the
-# recording host (all 66, or all but the OMITted ones) from its own dynamic
-# symbol table and loads Quillon.so. Each host gets a folder of its own, since
+# Recording hosts: executables that play the host for Quillon.so with the
+# recording host of this folder. Each host gets a folder of its own, since
 # Quillon reads Python.cfg from the folder of the host executable; the test
 # cases of one host share that folder and so never run at the same time.
-set(QUILLON_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
+#
+# quillon_add_test_host(<target> SOURCES <files...> [OMIT <XWF names...>] [LIBRARIES <libs...>])
+#   a GoogleTest executable made a recording host;
+# quillon_make_recording_host(<target> [OMIT <XWF names...>])
+#   makes any executable one (benchmarks use it).
+# Cached: the functions below are also called from benchmarks/.
+set(QUILLON_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
 file(STRINGS ${PROJECT_SOURCE_DIR}/host/host_function_names.def QUILLON_HOST_FUNCTION_LINES REGEX "^HOST_FUNCTION\\(")
 set(QUILLON_HOST_FUNCTION_NAMES "")
 foreach(line ${QUILLON_HOST_FUNCTION_LINES})
   string(REGEX REPLACE "^HOST_FUNCTION\\(([A-Za-z0-9_]+),.*$" "\\1" name "${line}")
   list(APPEND QUILLON_HOST_FUNCTION_NAMES ${name})
 endforeach()
+set(QUILLON_HOST_FUNCTION_NAMES ${QUILLON_HOST_FUNCTION_NAMES} CACHE INTERNAL "")
 
 # What every test host shares, compiled once.
 add_library(quillon_test_host_support OBJECT
@@ -24,11 +28,18 @@ target_compile_definitions(quillon_test_host_support PRIVATE QUILLON_PATH="$<TAR
                                                              QUILLON_PYTHON_LIBRARY="${quillon_python_library}")
 target_link_libraries(quillon_test_host_support PUBLIC GTest::gtest)
 
-function(quillon_add_test_host target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;OMIT;LIBRARIES" ${ARGN})
+# quillon_make_recording_host(<target> [OMIT <XWF names...>])
+#
+# Makes an executable a host for Quillon: it exports the XWF_* functions of
+# the recording host (all 66, or all but the OMITted ones) from its own
+# dynamic symbol table, loads Quillon.so, and lives in a folder of its own
+# (where Quillon looks for Python.cfg). Benchmarks use it as tests do.
+function(quillon_make_recording_host target)
+  cmake_parse_arguments(ARG "" "" "OMIT" ${ARGN})
   # The recording host is compiled per host: each leaves out its own names.
-  add_executable(${target} ${ARG_SOURCES} ${QUILLON_TEST_SUPPORT_DIR}/recording_host.cpp
+  target_sources(${target} PRIVATE ${QUILLON_TEST_SUPPORT_DIR}/recording_host.cpp
     $<TARGET_OBJECTS:quillon_test_host_support>)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set(exported "")
   foreach(name ${QUILLON_HOST_FUNCTION_NAMES})
     if(NOT name IN_LIST ARG_OMIT)
@@ -42,8 +53,15 @@ function(quillon_add_test_host target)
   file(WRITE ${list_file} "{\n${exported}};\n")
   target_link_options(${target} PRIVATE -Wl,--dynamic-list=${list_file})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list_file})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main quillon_platform ${ARG_LIBRARIES} dl)
+  target_link_libraries(${target} PRIVATE GTest::gtest quillon_platform dl)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/hosts/${target})
   add_dependencies(${target} Quillon)
+endfunction()
+
+function(quillon_add_test_host target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;OMIT;LIBRARIES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  quillon_make_recording_host(${target} OMIT ${ARG_OMIT})
+  target_link_libraries(${target} PRIVATE GTest::gtest_main ${ARG_LIBRARIES})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK ${target})
 endfunction()
