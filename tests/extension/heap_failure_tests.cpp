@@ -65,14 +65,14 @@ protected:
         ScriptHost::TearDown();
     }
 
-    // One whole run; checks each export's result (XT_Init: 1, or -2 when it
-    // stopped an error) and returns the messages written.
-    std::vector<std::string> Run(const std::string& label) {
+    // One whole run; checks the results of all exports but XT_Init, which
+    // gives 1, or -2 when it stops an error. Returns the messages written.
+    std::vector<std::string> Run(const std::string& label, std::int32_t* started = nullptr) {
         testhost::Reset();
         testhost::answers().GetItemName = [](std::int32_t) { return u"an item name long enough for the heap"; };
         testhost::WriteScriptList({testhost::ToUtf8(script)});
-        const std::int32_t started = quillon.Start();
-        EXPECT_TRUE(started == 1 || started == -2) << label << ": XT_Init gave " << started;
+        const std::int32_t initResult = quillon.Start();
+        if (started != nullptr) *started = initResult;
         int volume = 0;
         EXPECT_EQ(quillon.Prepare(&volume, nullptr, 1, nullptr), 1) << label;
         EXPECT_EQ(quillon.ProcessItem(17, nullptr), 0) << label;
@@ -91,7 +91,9 @@ protected:
 
 TEST_F(HeapFailure, EveryAllocationOfARunMayFail) {
     // Without failures: the run as it should be.
-    const std::vector<std::string> clean = Run("no failure");
+    std::int32_t started = 0;
+    const std::vector<std::string> clean = Run("no failure", &started);
+    ASSERT_EQ(started, 1);
     ASSERT_FALSE(clean.empty());
     ASSERT_EQ(clean.front(), "heap_failure.py: a start line long enough to need a heap block");
     for (const auto& line : clean) ASSERT_EQ(line.find("Quillon stopped an error"), std::string::npos) << line;
@@ -109,7 +111,7 @@ TEST_F(HeapFailure, EveryAllocationOfARunMayFail) {
             const std::string label =
                 std::string("failing ") + injection.name + " allocation " + std::to_string(failAt + 1);
             injection.inject(failAt);
-            const std::vector<std::string> lines = Run(label);
+            const std::vector<std::string> lines = Run(label, &started);
             // Up to the failure both runs take the same allocations, so the
             // first tells whether the run reaches it.
             if (injection.inject == &StandIn_FailHeapAllocationsAfter) reachedFailure = !HeapStillGives();
@@ -124,12 +126,13 @@ TEST_F(HeapFailure, EveryAllocationOfARunMayFail) {
                 ++stopped[line.substr(prefix.size(), colon - prefix.size())];
             }
             for (const auto& [entryPoint, count] : stopped) EXPECT_LE(count, 1) << label << ", " << entryPoint;
+            EXPECT_EQ(started, stopped.contains("XT_Init") ? -2 : 1) << label;
             if (!reachedFailure) break;
         }
     }
     // The text library takes blocks on the way through every run.
     EXPECT_GT(failAt, 10);
-    RecordProperty("allocations_of_a_run", static_cast<int>(failAt - 1));
+    RecordProperty("failure_points_reached", static_cast<int>(failAt - 1));
 
     // Nothing is left broken: the same run again is as the first.
     EXPECT_EQ(Run("after the failures"), clean);
