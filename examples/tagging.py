@@ -8,7 +8,7 @@ import xwf
 KEYWORDS = {"password": "Credentials", "hunter2": "Credentials", "midnight": "Meetings"}
 LIMIT = 1 << 20  # bytes read of each file
 
-tagged = []
+tagged: list[int] = []
 
 
 def XT_About(window, reserved):

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "extension/call_suffix.h"
+#include "extension/call_pass.h"
 #include "extension/export_guard.h"
 #include "extension/exports.h"
 #include "extension/host_folder.h"
@@ -63,10 +63,8 @@ QUILLON_EXPORT std::int32_t XT_About(void* parentWindow, void* reserved) {
         ChooseScripts(parentWindow);
         WriteBanner();
         extension::RunInScripts(VellCPString("import "), VellCPString(), true);
-        extension::RunInScripts(VellCPString(),
-                                extension::CallSuffix("XT_About", {extension::AsNumber(parentWindow),
-                                                                   extension::AsNumber(reserved)}),
-                                false);
+        extension::CallScripts(extension::EntryPointCall(
+            "XT_About", {extension::AsNumber(parentWindow), extension::AsNumber(reserved)}));
         return 0;
     });
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "extension/python_library.h"
 #include "host/host_functions.h"
 
 namespace extension {
@@ -22,7 +23,7 @@ std::size_t CopyAscii(const char* text, char16_t* out, std::size_t at, std::size
 void ReportStoppedException(const char* exportName, const char* what) noexcept {
     // A Python error left pending by the interrupted work must not surface
     // in the next statement that runs.
-    if (Py_IsInitialized()) PyErr_Clear();
+    if (PythonRunning()) PyErr_Clear();
     if (host::functions.XWF_OutputMessage == nullptr) return;
     std::array<char16_t, 512> line{};
     std::size_t length = CopyAscii("Quillon stopped an error in ", line.data(), 0, line.size());

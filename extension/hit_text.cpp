@@ -1,31 +1,31 @@
 #include "extension/hit_text.h"
 
-#include "extension/call_suffix.h"
+#include <string>
 
 namespace extension {
 
 VellCPString HitTextLiteralBody(const char* text, std::uint16_t length) {
     VellCPString body;
-    if (text == nullptr) return body;
-    for (std::uint16_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte >= 0x80) break;
-        if (byte == '\'') continue;
-        if (byte == '\\') body.AppendChar(&text[i]);
-        body.AppendChar(&text[i]);
-    }
+    ForEachHitTextByte(text, length, [&](const char* byte) {
+        if (*byte == '\\') body.AppendChar(byte);
+        body.AppendChar(byte);
+    });
     return body;
 }
 
-VellCPString SearchHitSuffix(const SearchHitInfo& hit) {
-    VellCPString suffix(".XT_ProcessSearchHit(");
-    AppendArguments(suffix, {hit.recordSize, hit.itemId, hit.relativeOffset, hit.absoluteOffset});
-    suffix.Append(VellCPString(", '"));
-    suffix.Append(HitTextLiteralBody(hit.hitText, hit.length));
-    suffix.Append(VellCPString("', "));
-    AppendArguments(suffix, {hit.searchTermId, hit.length, hit.codePage, hit.flags});
-    suffix.Append(VellCPString(")"));
-    return suffix;
+PyObject* HitTextValue(const char* text, std::uint16_t length) {
+    // Mostly the kept bytes are the text's first bytes, taken as they lie.
+    Py_ssize_t kept = 0;
+    bool contiguous = true;
+    ForEachHitTextByte(text, length, [&](const char* byte) {
+        contiguous = contiguous && byte == text + kept;
+        ++kept;
+    });
+    if (contiguous) return PyUnicode_FromStringAndSize(kept == 0 ? "" : text, kept);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(kept));
+    ForEachHitTextByte(text, length, [&](const char* byte) { bytes.push_back(*byte); });
+    return PyUnicode_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()));
 }
 
 }  // namespace extension

@@ -1,6 +1,7 @@
 #include "extension/interpreter.h"
 
 #include "extension/exports.h"
+#include "extension/python_library.h"
 #include "platform/win32.h"
 
 #ifndef _WIN32
@@ -35,7 +36,7 @@ void MakePythonSymbolsGlobal() {
 }  // namespace
 
 bool EnsureInterpreterRunning(void (*beforeFirstStart)()) {
-    if (Py_IsInitialized()) return true;
+    if (PythonRunning()) return true;
     KeepExtensionLoaded();
     MakePythonSymbolsGlobal();
     if (beforeFirstStart != nullptr) beforeFirstStart();

@@ -1,21 +1,27 @@
-// The per-volume, per-item and per-hit entry points: each renders its
-// arguments as a call suffix and runs one call pass. Their results are fixed;
-// what the scripts return or raise never reaches the host.
-#include "extension/call_suffix.h"
+// The per-volume, per-item and per-hit entry points: each hands its
+// arguments to one call pass. Their results are fixed; what the scripts
+// return or raise never reaches the host.
+#include "extension/call_pass.h"
 #include "extension/export_guard.h"
 #include "extension/exports.h"
-#include "extension/hit_text.h"
-#include "extension/script_runner.h"
 
 namespace {
 
-void CallScripts(const VellCPString& suffix) { extension::RunInScripts(VellCPString(), suffix, false); }
+using extension::AsNumber;
+using extension::EntryPointCall;
 
 void ForwardVolumeCall(const char* entryPoint, void* volume, void* evidence, std::uint32_t operationType,
                        void* reserved) {
-    using extension::AsNumber;
-    CallScripts(extension::CallSuffix(entryPoint, {AsNumber(volume), AsNumber(evidence),
-                                                   static_cast<std::int64_t>(operationType), AsNumber(reserved)}));
+    extension::CallScripts(EntryPointCall(
+        entryPoint, {AsNumber(volume), AsNumber(evidence), std::int64_t{operationType}, AsNumber(reserved)}));
+}
+
+EntryPointCall SearchHitCall(const SearchHitInfo& hit) {
+    return EntryPointCall("XT_ProcessSearchHit",
+                          {std::int64_t{hit.recordSize}, std::int64_t{hit.itemId}, hit.relativeOffset,
+                           hit.absoluteOffset, extension::HitText{hit.hitText, hit.length},
+                           std::int64_t{hit.searchTermId}, std::int64_t{hit.length}, std::int64_t{hit.codePage},
+                           std::int64_t{hit.flags}});
 }
 
 }  // namespace
@@ -36,22 +42,22 @@ QUILLON_EXPORT std::int32_t XT_Finalize(void* volume, void* evidence, std::uint3
 
 QUILLON_EXPORT std::int32_t XT_ProcessItem(std::int32_t itemId, void* reserved) {
     return extension::GuardExport("XT_ProcessItem", 0, [&] {
-        CallScripts(extension::CallSuffix("XT_ProcessItem", {itemId, extension::AsNumber(reserved)}));
+        extension::CallScripts(EntryPointCall("XT_ProcessItem", {std::int64_t{itemId}, AsNumber(reserved)}));
         return 0;
     });
 }
 
 QUILLON_EXPORT std::int32_t XT_ProcessItemEx(std::int32_t itemId, void* item, void* reserved) {
     return extension::GuardExport("XT_ProcessItemEx", 0, [&] {
-        CallScripts(extension::CallSuffix("XT_ProcessItemEx",
-                                          {itemId, extension::AsNumber(item), extension::AsNumber(reserved)}));
+        extension::CallScripts(
+            EntryPointCall("XT_ProcessItemEx", {std::int64_t{itemId}, AsNumber(item), AsNumber(reserved)}));
         return 0;
     });
 }
 
 QUILLON_EXPORT std::int32_t XT_ProcessSearchHit(const SearchHitInfo* info) {
     return extension::GuardExport("XT_ProcessSearchHit", 0, [&] {
-        if (info != nullptr) CallScripts(extension::SearchHitSuffix(*info));
+        if (info != nullptr) extension::CallScripts(SearchHitCall(*info));
         return 0;
     });
 }

@@ -2,10 +2,12 @@
 // calls on to the scripts.
 #include <Python.h>
 
+#include "extension/call_pass.h"
 #include "extension/export_guard.h"
 #include "extension/exports.h"
 #include "extension/interpreter.h"
 #include "extension/main_namespace.h"
+#include "extension/python_library.h"
 #include "extension/startup_forwarding.h"
 #include "host/host_functions.h"
 #include "xwf/module.h"
@@ -29,10 +31,16 @@ std::int32_t StartExtension(std::uint32_t version, std::uint32_t flags, void* ma
         WriteStartupMessage(u"Failed to obtain function pointers\n");
         return -1;
     }
+    if (!extension::BindPythonLibrary()) {
+        WriteStartupMessage(u"Failed to initialize Python: no usable CPython 3.10 or later (64-bit python3.dll) was found\n");
+        return -2;
+    }
+    const bool interpreterWasRunning = extension::PythonRunning();
     if (!extension::EnsureInterpreterRunning(&RegisterBuiltinModules)) {
         WriteStartupMessage(u"Failed to initialize Python\n");
         return -2;
     }
+    extension::PrepareCallPasses(!interpreterWasRunning);
     if (!extension::TakeMainModule()) {
         WriteStartupMessage(u"Failed to initialize globals in Python\n");
         return -2;

@@ -14,6 +14,9 @@ namespace {
 // byte at its end.
 std::unique_ptr<char16_t[]> list;
 std::vector<ScriptEntry> entries;
+// Counts the replacements, so that what is derived from the entries can
+// tell when it is out of date.
+std::uint64_t version = 1;
 
 void ReplaceList(const char* bytes, std::size_t byteCount) {
     const std::size_t units = byteCount / 2;
@@ -32,6 +35,7 @@ void ReplaceList(const char* bytes, std::size_t byteCount) {
     }
     list = std::move(block);
     entries = std::move(blockEntries);
+    ++version;
 }
 
 class FileHandle {
@@ -55,9 +59,12 @@ const char16_t* ScriptList() noexcept { return list.get(); }
 
 const std::vector<ScriptEntry>& ScriptEntries() noexcept { return entries; }
 
+std::uint64_t ScriptListVersion() noexcept { return version; }
+
 void DiscardScriptList() noexcept {
     entries.clear();
     list.reset();
+    ++version;
 }
 
 void LoadScriptList() {

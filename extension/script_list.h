@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "extension/script_entries.h"
@@ -17,6 +18,9 @@ const char16_t* ScriptList() noexcept;
 // The list's entries as the runner reads them, taken apart once when the
 // list is replaced (empty when there is no list).
 const std::vector<ScriptEntry>& ScriptEntries() noexcept;
+
+// Changes whenever the list is replaced or discarded.
+std::uint64_t ScriptListVersion() noexcept;
 
 void DiscardScriptList() noexcept;
 

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "extension/current_script.h"
+#include "host/current_script.h"
 #include "extension/host_folder.h"
 #include "extension/main_namespace.h"
+#include "extension/python_library.h"
+#include "extension/run_source.h"
 #include "extension/script_list.h"
 #include "extension/script_session.h"
+#include "extension/traceback_output.h"
 #include "platform/win32.h"
 #include "text/new_line.h"
 #include "text/py_ref.h"
@@ -33,7 +36,7 @@ public:
     PassScope& operator=(const PassScope&) = delete;
     ~PassScope() {
         if (!saved_.empty()) SetCurrentDirectoryW(WinText(saved_.c_str()));
-        SetCurrentScriptName(nullptr);
+        host::SetCurrentScriptName(nullptr);
     }
 
 private:
@@ -42,62 +45,70 @@ private:
 };
 
 // Switches to a script's folder for its import and puts the folder on the
-// module search path. A failed change goes to standard output, not to the
-// host, and the import is tried where we are: the search path still finds a
-// folder too long to become the current directory.
+// module search path. A relative folder is made absolute once, before the
+// change, so that both mean the same folder. A failed change goes to
+// standard output, not to the host, and the import is tried where we are:
+// the search path still finds a folder too long to become the current
+// directory.
 void EnterScriptFolder(const VellCPString& folder) {
-    if (!SetCurrentDirectoryW(WinText(folder.Utf16()))) {
+    const VellCPString absolute = AbsoluteFolder(folder);
+    if (!SetCurrentDirectoryW(WinText(absolute.Utf16()))) {
         VellCPString(static_cast<std::uint32_t>(GetLastError())).Print();
         NewLine.Print();
     }
-    AddScriptFolder(folder);
-}
-
-// The error's text: the value itself when it is a str, else the str() of the
-// normalised exception; empty when that is empty or fails.
-VellCPString ErrorText() {
-    PyObject* rawType = nullptr;
-    PyObject* rawValue = nullptr;
-    PyObject* rawTraceback = nullptr;
-    PyErr_Fetch(&rawType, &rawValue, &rawTraceback);
-    if (rawValue != nullptr && PyUnicode_Check(rawValue)) {
-        PyRef type(rawType);
-        PyRef value(rawValue);
-        PyRef traceback(rawTraceback);
-        return VellCPString(value.get());
-    }
-    PyErr_NormalizeException(&rawType, &rawValue, &rawTraceback);
-    PyRef type(rawType);
-    PyRef value(rawValue);
-    PyRef traceback(rawTraceback);
-    PyRef text(value ? PyObject_Str(value.get()) : nullptr);
-    VellCPString result = text && PyUnicode_Check(text.get()) ? VellCPString(text.get()) : VellCPString();
-    PyErr_Clear();
-    return result;
-}
-
-void RunStatement(const VellCPString& statement) {
-    // The interpreter reads source as UTF-8; ASCII statements are unchanged by it.
-    VellCPString source = statement;
-    source.ConvertTo(codepage::kUtf8);
-    PyRef result(PyRun_StringFlags(source.Text(), Py_single_input, MainNamespace(), MainNamespace(), nullptr));
-    if (result) return;
-    VellCPString message("Failed to execute ");
-    message.Append(statement);
-    message.Append(ErrorText());
-    message.SendToMessageWindow(0);
+    AddScriptFolder(absolute);
 }
 
 }  // namespace
 
-void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass) {
-    if (ScriptList() == nullptr || !Py_IsInitialized() || MainNamespace() == nullptr) return;
-    PassScope pass(importPass);
-    for (const ScriptEntry& entry : ScriptEntries()) {
-        if (entry.fileName != nullptr) SetCurrentScriptName(entry.fileName);
-        if (importPass && !entry.folder.IsEmpty()) EnterScriptFolder(entry.folder);
-        if (!entry.moduleName.IsEmpty()) RunStatement(prefix + entry.moduleName + suffix);
+void ReportFailedStatement(const ScriptEntry& entry, const VellCPString& statement) {
+    PyObject* rawType = nullptr;
+    PyObject* rawValue = nullptr;
+    PyObject* rawTraceback = nullptr;
+    PyErr_Fetch(&rawType, &rawValue, &rawTraceback);
+    // The line shows a str value as it was raised, anything else as the
+    // str() of the exception.
+    PyRef raisedValue = PyRef::Borrow(rawValue);
+    PyErr_NormalizeException(&rawType, &rawValue, &rawTraceback);
+    PyRef type(rawType);
+    PyRef value(rawValue);
+    PyRef traceback(rawTraceback);
+    VellCPString message("Failed to execute ");
+    message.Append(statement);
+    if (raisedValue && PyUnicode_Check(raisedValue.get())) {
+        message.Append(VellCPString(raisedValue.get()));
+    } else {
+        PyRef text(value ? PyObject_Str(value.get()) : nullptr);
+        if (text && PyUnicode_Check(text.get())) message.Append(VellCPString(text.get()));
+        PyErr_Clear();
     }
+    message.SendToMessageWindow(0);
+    WriteTraceback(entry, statement, type.get(), value.get(), traceback.get());
+}
+
+void RunStatement(const ScriptEntry& entry, const VellCPString& statement) {
+    // The interpreter reads source as UTF-8; ASCII statements are unchanged by it.
+    VellCPString source = statement;
+    source.ConvertTo(codepage::kUtf8);
+    PyRef result(RunSource(source.Text(), Py_single_input, MainNamespace()));
+    if (!result) ReportFailedStatement(entry, statement);
+}
+
+void ForEachScript(bool importPass, ScriptVisitor visit, const void* context) {
+    if (ScriptList() == nullptr || !PythonRunning() || MainNamespace() == nullptr) return;
+    PassScope pass(importPass);
+    const std::vector<ScriptEntry>& entries = ScriptEntries();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const ScriptEntry& entry = entries[index];
+        if (entry.fileName != nullptr) host::SetCurrentScriptName(entry.fileName);
+        if (importPass && !entry.folder.IsEmpty()) EnterScriptFolder(entry.folder);
+        if (!entry.moduleName.IsEmpty()) visit(entry, index, context);
+    }
+}
+
+void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass) {
+    ForEachScript(importPass,
+                  [&](const ScriptEntry& entry, std::size_t) { RunStatement(entry, prefix + entry.moduleName + suffix); });
 }
 
 }  // namespace extension

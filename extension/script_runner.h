@@ -1,16 +1,43 @@
 // The script runner: hands one host call to every listed script.
 #pragma once
 
+#include <cstddef>
+
+#include "extension/script_entries.h"
 #include "text/vell_cp_string.h"
 
 namespace extension {
 
+// Serves every script of the list in order: publishes its file name as the
+// current script name and, in an import pass, switches the current directory
+// to its folder (restored when the pass ends); then visits each entry that
+// has a module name. Does nothing without a list or a running interpreter.
+using ScriptVisitor = void (*)(const ScriptEntry& entry, std::size_t index, const void* context);
+void ForEachScript(bool importPass, ScriptVisitor visit, const void* context);
+
+template <typename Visit>
+void ForEachScript(bool importPass, const Visit& visit) {
+    ForEachScript(
+        importPass,
+        [](const ScriptEntry& entry, std::size_t index, const void* context) {
+            (*static_cast<const Visit*>(context))(entry, index);
+        },
+        &visit);
+}
+
+// Runs one statement of the entry's script in the main namespace as a
+// single-input statement; a failure is reported.
+void RunStatement(const ScriptEntry& entry, const VellCPString& statement);
+
+// Writes "Failed to execute " + statement + the pending error's text to the
+// host's message window, and the traceback to the interpreter's standard
+// error; no error stays pending.
+void ReportFailedStatement(const ScriptEntry& entry, const VellCPString& statement);
+
 // For every script of the list runs prefix + module name + suffix in the main
-// namespace. An import pass ("import " + module name) switches the current
-// directory to each script's folder and restores it afterwards; a call pass
-// (module name + ".XT_...(arguments)") leaves the directory alone. A failed
-// statement is written to the host's message window and the next script is
-// still served.
+// namespace: the import pass ("import " + module name, importPass set) and
+// the statement path of a call pass. A failed statement is reported and the
+// next script is still served.
 void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass);
 
 }  // namespace extension

@@ -3,9 +3,11 @@
 #include <Python.h>
 
 #include "extension/main_namespace.h"
+#include "extension/python_library.h"
+#include "extension/python_text.h"
+#include "extension/run_source.h"
 #include "extension/script_list.h"
 #include "text/py_ref.h"
-#include "xwf/conventions.h"
 
 namespace extension {
 namespace {
@@ -29,7 +31,9 @@ def _module_file(module):
     return file if isinstance(file, str) else None
 
 def forget_modules(folders, names, release):
-    folders = [os.path.abspath(folder) for folder in folders if folder]
+    # A relative folder was resolved when the import pass entered it; the
+    # run's added folders hold what it became.
+    folders = [os.path.abspath(folder) for folder in folders if folder] + _added_folders
     dropped = []
     for name, module in list(sys.modules.items()):
         file = _module_file(module)
@@ -54,6 +58,9 @@ def reset_main(main):
     main.clear()
     main.update(_fresh_main)
     main['__annotations__'] = {}
+
+def absolute(folder):
+    return os.path.abspath(folder)
 
 def add_folder(folder):
     folder = os.path.abspath(folder)
@@ -80,27 +87,24 @@ PyObject* Session() {
     PyRef globals(PyDict_New());
     if (!globals) return nullptr;
     PyDict_SetItemString(globals.get(), "__builtins__", PyEval_GetBuiltins());
-    PyRef result(PyRun_String(kSessionSource, Py_file_input, globals.get(), globals.get()));
+    PyRef result(RunSource(kSessionSource, Py_file_input, globals.get()));
     if (!result) return nullptr;
     sessionNamespace = std::move(globals);
     return sessionNamespace.get();
 }
 
-// Calls one function of the session namespace; errors are dropped: the
-// bookkeeping must never stand in the way of the scripts.
-void CallSession(const char* function, PyObject* arguments) {
+// Calls one function of the session namespace and returns its result (null
+// when it failed); errors are dropped: the bookkeeping must never stand in
+// the way of the scripts.
+PyRef CallSession(const char* function, PyObject* arguments) {
+    PyRef result;
     PyObject* session = Session();
     if (session != nullptr && arguments != nullptr) {
         PyObject* callable = PyDict_GetItemString(session, function);  // borrowed
-        if (callable != nullptr) PyRef(PyObject_CallObject(callable, arguments));
+        if (callable != nullptr) result = PyRef(PyObject_CallObject(callable, arguments));
     }
     PyErr_Clear();
-}
-
-PyRef Utf16ToPython(const VellCPString& text) {
-    VellCPString copy = text;
-    copy.ConvertTo(codepage::kUtf16);
-    return PyRef(xwf::FromUtf16(copy.Utf16(), copy.ByteLength() / 2));
+    return result;
 }
 
 // Drops the listed scripts' modules and those imported from their folders;
@@ -114,11 +118,11 @@ void ForgetListedModules(bool release) {
     }
     for (const ScriptEntry& entry : ScriptEntries()) {
         if (!entry.folder.IsEmpty()) {
-            PyRef folder = Utf16ToPython(entry.folder);
+            PyRef folder = PythonText(entry.folder);
             if (folder) PyList_Append(folders.get(), folder.get());
         }
         if (!entry.moduleName.IsEmpty()) {
-            PyRef name = Utf16ToPython(entry.moduleName);
+            PyRef name = PythonText(entry.moduleName);
             if (name) PyList_Append(names.get(), name.get());
         }
         PyErr_Clear();
@@ -137,13 +141,23 @@ void ResetMainNamespace() {
 }  // namespace
 
 void BeginScriptRun() {
-    if (!Py_IsInitialized()) return;
+    if (!PythonRunning()) return;
     ResetMainNamespace();
     ForgetListedModules(false);
 }
 
+VellCPString AbsoluteFolder(const VellCPString& folder) {
+    PyRef path = PythonText(folder);
+    PyRef arguments(path ? PyTuple_Pack(1, path.get()) : nullptr);
+    PyRef absolute = CallSession("absolute", arguments.get());
+    VellCPString result = absolute && PyUnicode_Check(absolute.get()) ? VellCPString(absolute.get()) : folder;
+    PyErr_Clear();
+    result.ConvertTo(codepage::kUtf16);
+    return result;
+}
+
 void AddScriptFolder(const VellCPString& folder) {
-    PyRef path = Utf16ToPython(folder);
+    PyRef path = PythonText(folder);
     if (!path) {
         PyErr_Clear();
         return;
@@ -153,7 +167,7 @@ void AddScriptFolder(const VellCPString& folder) {
 }
 
 void EndScriptRun() {
-    if (!Py_IsInitialized()) return;
+    if (!PythonRunning()) return;
     ResetMainNamespace();
     ForgetListedModules(true);
     PyRef noArguments(PyTuple_New(0));

@@ -14,6 +14,10 @@ namespace extension {
 // them from their files again.
 void BeginScriptRun();
 
+// The folder as an absolute path (UTF-16), resolved against the current
+// directory as the interpreter resolves it; the folder itself when that fails.
+VellCPString AbsoluteFolder(const VellCPString& folder);
+
 // Puts a script folder at the front of the module search path, once per run.
 void AddScriptFolder(const VellCPString& folder);
 

@@ -1,7 +1,7 @@
 #include "extension/startup_forwarding.h"
 
-#include "extension/call_suffix.h"
-#include "extension/current_script.h"
+#include "extension/call_pass.h"
+#include "host/current_script.h"
 #include "extension/script_list.h"
 #include "extension/script_runner.h"
 #include "extension/script_session.h"
@@ -10,7 +10,7 @@ namespace extension {
 
 void ResetScriptState() noexcept {
     DiscardScriptList();
-    SetCurrentScriptName(nullptr);
+    host::SetCurrentScriptName(nullptr);
 }
 
 void ForwardInit(std::uint32_t version, std::uint32_t flags, void* mainWindow, void* licenseInfo) {
@@ -19,14 +19,12 @@ void ForwardInit(std::uint32_t version, std::uint32_t flags, void* mainWindow, v
     if (ScriptList() == nullptr) return;
     RunInScripts(VellCPString("import "), VellCPString(), true);
     // Only the host's version number (the upper 16 bits) reaches the scripts.
-    RunInScripts(VellCPString(),
-                 CallSuffix("XT_Init", {static_cast<std::int64_t>(version >> 16), static_cast<std::int64_t>(flags),
-                                        AsNumber(mainWindow), AsNumber(licenseInfo)}),
-                 false);
+    CallScripts(EntryPointCall("XT_Init", {std::int64_t{version >> 16}, std::int64_t{flags}, AsNumber(mainWindow),
+                                           AsNumber(licenseInfo)}));
 }
 
 void ForwardDone(void* reserved) {
-    RunInScripts(VellCPString(), CallSuffix("XT_Done", {AsNumber(reserved)}), false);
+    CallScripts(EntryPointCall("XT_Done", {AsNumber(reserved)}));
     EndScriptRun();
 }
 

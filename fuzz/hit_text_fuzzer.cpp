@@ -1,8 +1,9 @@
-// A search-hit record through the statement that runs it in a script. The
-// statement must parse (Python's own parser, in an embedded interpreter) as
-// exactly one call of the script's XT_ProcessSearchHit whose arguments are
-// the record's numbers and, as the text, the hit text up to its first byte
-// outside 0x20..0x7F (a zero byte too), with apostrophes dropped.
+// A search-hit record through the call of a script's XT_ProcessSearchHit.
+// The statement of the call must parse (Python's own parser, in an embedded
+// interpreter) as exactly one call whose arguments are the record's numbers
+// and, as the text, the hit text up to its first byte outside 0x20..0x7F (a
+// zero byte too), with apostrophes dropped; the str that the direct call
+// passes must be that same text.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -13,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "extension/entry_point_call.h"
 #include "extension/hit_text.h"
-#include "text/py_ref.h"
+#include "extension/search_hit.h"
 #include "fuzz/require.h"
+#include "text/py_ref.h"
 
 namespace {
 
@@ -101,7 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hit.hitText = noText ? nullptr : text.data();
     hit.length = static_cast<std::uint16_t>(length < text.size() ? length : text.size());
 
-    const VellCPString statement = VellCPString("script") + extension::SearchHitSuffix(hit);
+    // The call as XT_ProcessSearchHit hands it to the scripts.
+    const extension::EntryPointCall call(
+        "XT_ProcessSearchHit",
+        {std::int64_t{hit.recordSize}, std::int64_t{hit.itemId}, hit.relativeOffset, hit.absoluteOffset,
+         extension::HitText{hit.hitText, hit.length}, std::int64_t{hit.searchTermId}, std::int64_t{hit.length},
+         std::int64_t{hit.codePage}, std::int64_t{hit.flags}});
+    const VellCPString statement = VellCPString("script") + call.Suffix();
     Require(statement.CodePage() == codepage::kAscii, "the statement is code page 437");
     const std::string expectedText = FilteredText(hit.hitText, hit.length);
 
@@ -120,5 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PyErr_Print();
         std::abort();
     }
+
+    PyRef value(extension::HitTextValue(hit.hitText, hit.length));
+    PyRef expectedValue(PyUnicode_FromStringAndSize(expectedText.data(), static_cast<Py_ssize_t>(expectedText.size())));
+    Require(value && expectedValue && PyObject_RichCompareBool(value.get(), expectedValue.get(), Py_EQ) == 1,
+            "the direct call's str is the filtered text");
     return 0;
 }

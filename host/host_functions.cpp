@@ -12,7 +12,9 @@ std::int32_t missingCount = 0;
 template <typename Entry>
 void Bind(HMODULE executable, const char* name, Entry& entry) {
     FARPROC address = GetProcAddress(executable, name);
-    entry = reinterpret_cast<Entry>(address);
+    // Through the generic function pointer type: Windows' FARPROC has a
+    // return type of its own, and casting it straight draws a warning.
+    entry = reinterpret_cast<Entry>(reinterpret_cast<void (*)()>(address));
     if (address == nullptr) ++missingCount;
 }
 }  // namespace

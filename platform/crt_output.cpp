@@ -51,13 +51,21 @@ void CrtPrintNarrowWidened(const char* text) {
     }
 }
 
-void CrtReopenStandardOutput(const char* fileName, const char* mode) {
+namespace {
+
+void Reopen(const char* fileName, const char* mode, std::FILE* stream) {
     if (fileName == nullptr || mode == nullptr) return;
     if (std::strcmp(fileName, "CONOUT$") == 0) {
         // freopen closes the stream before it opens the new file, so it is
         // only tried when the terminal can be opened.
-        if (CanOpenTerminal()) (void)std::freopen("/dev/tty", mode, stdout);
+        if (CanOpenTerminal()) (void)std::freopen("/dev/tty", mode, stream);
         return;
     }
-    (void)std::freopen(fileName, mode, stdout);
+    (void)std::freopen(fileName, mode, stream);
 }
+
+}  // namespace
+
+void CrtReopenStandardOutput(const char* fileName, const char* mode) { Reopen(fileName, mode, stdout); }
+
+void CrtReopenStandardError(const char* fileName, const char* mode) { Reopen(fileName, mode, stderr); }

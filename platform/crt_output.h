@@ -1,6 +1,7 @@
-// The C run-time's standard output as the text library writes to it.
+// The C run-time's standard output as the text library writes to it, and
+// its standard streams reopened on the console.
 //
-// Windows writes UTF-16 with wprintf(L"%s", text) and 8-bit text through the
+// Windows writes UTF-16 with wprintf(L"%ls", text) and 8-bit text through the
 // wide stream std::wcout, which widens each byte. Off Windows wchar_t is 32
 // bits wide, so the stand-in writes the same characters to standard output
 // as UTF-8.
@@ -13,9 +14,12 @@
 #include <cstdio>
 #include <iostream>
 
-inline void CrtPrintWide(const char16_t* text) { std::wprintf(L"%s", reinterpret_cast<const wchar_t*>(text)); }
+// %ls, not %s: mingw's conforming printf family reads %s as narrow text even
+// in wprintf.
+inline void CrtPrintWide(const char16_t* text) { std::wprintf(L"%ls", reinterpret_cast<const wchar_t*>(text)); }
 inline void CrtPrintNarrowWidened(const char* text) { std::wcout << text; }
 inline void CrtReopenStandardOutput(const char* fileName, const char* mode) { (void)std::freopen(fileName, mode, stdout); }
+inline void CrtReopenStandardError(const char* fileName, const char* mode) { (void)std::freopen(fileName, mode, stderr); }
 
 #else
 
@@ -30,5 +34,7 @@ QUILLON_PLATFORM_API void CrtPrintNarrowWidened(const char* text);
 // process's terminal (/dev/tty); a process without one keeps its standard
 // output, so nothing written afterwards is lost.
 QUILLON_PLATFORM_API void CrtReopenStandardOutput(const char* fileName, const char* mode);
+// The same for stderr.
+QUILLON_PLATFORM_API void CrtReopenStandardError(const char* fileName, const char* mode);
 
 #endif

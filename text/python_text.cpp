@@ -22,8 +22,8 @@ VellCPString::VellCPString(PyObject* object) : VellCPString() {
     if (withZero <= 0) return;
     const auto allUnits = static_cast<std::uint64_t>(withZero - 1);
     Grow(2 * allUnits + 2, 2, 0);
-    auto* units = reinterpret_cast<wchar_t*>(text_);
-    if (PyUnicode_AsWideChar(object, units, withZero) < 0) {
+    auto* wide = reinterpret_cast<wchar_t*>(text_);
+    if (PyUnicode_AsWideChar(object, wide, withZero) < 0) {
         WriteTerminator();
         return;
     }
@@ -33,8 +33,8 @@ VellCPString::VellCPString(PyObject* object) : VellCPString() {
     // as the units they are, as Windows' wide characters would keep them.
     PyRef encoded(PyUnicode_AsEncodedString(object, "utf-16-le", "surrogatepass"));
     if (!encoded) return;
-    const char* source = PyBytes_AS_STRING(encoded.get());
-    const auto allUnits = static_cast<std::uint64_t>(PyBytes_GET_SIZE(encoded.get())) / 2;
+    const char* source = PyBytes_AsString(encoded.get());
+    const auto allUnits = static_cast<std::uint64_t>(PyBytes_Size(encoded.get())) / 2;
     Grow(2 * allUnits + 2, 2, 0);
 #endif
     // A NUL character inside the str ends the text.

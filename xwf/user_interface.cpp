@@ -3,7 +3,7 @@
 #include <array>
 #include <iostream>
 
-#include "extension/current_script.h"
+#include "host/current_script.h"
 #include "host/host_functions.h"
 #include "platform/crt_output.h"
 #include "platform/win32.h"
@@ -41,7 +41,7 @@ PyObject* xwf_OutputMessage(PyObject*, PyObject* args) {
     if (!Int32::Convert(slots[1], flags) || !Text::Convert(slots[0], message)) return nullptr;
     // A message of a single line feed writes nothing.
     if (!message.Equals(NewLine)) {
-        VellCPString line(extension::CurrentScriptName(), codepage::kUtf16);
+        VellCPString line(host::CurrentScriptName(), codepage::kUtf16);
         line.Append(VellCPString(": "));
         line.Append(message);
         line.SendToMessageWindow(static_cast<std::uint32_t>(flags));
@@ -90,6 +90,8 @@ PyObject* xwf_AllocConsole(PyObject*, PyObject*) {
     // A process that already has a console keeps it; nothing is tested.
     AllocConsole();
     CrtReopenStandardOutput("CONOUT$", "w");
+    // Tracebacks of failed statements go to standard error.
+    CrtReopenStandardError("CONOUT$", "w");
     std::cout << "Hello console" << std::endl;
     return FromUtf16(u"", 0);
 }

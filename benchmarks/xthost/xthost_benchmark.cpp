@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -92,18 +93,30 @@ void HostAloneWithNativeNoOp(benchmark::State& state) {
     Measure(state, {"-x", NOOP_XTENSION_PATH, kImage.string()});
 }
 
-void HostWithQuillonNoOpScript(benchmark::State& state) {
+fs::path NoOpScript() {
     fs::path script = kFolder / "noop.py";
     std::ofstream(script) << "def XT_Init(version, flags, window, license):\n    pass\n\n"
                              "def XT_Prepare(volume, evidence, operation, reserved):\n    pass\n\n"
                              "def XT_ProcessItemEx(item, handle, reserved):\n    pass\n\n"
                              "def XT_Finalize(volume, evidence, operation, reserved):\n    pass\n\n"
                              "def XT_Done(reserved):\n    pass\n";
-    Measure(state, {"--script", script.string(), kImage.string()});
+    return script;
+}
+
+void HostWithQuillonNoOpScript(benchmark::State& state) {
+    Measure(state, {"--script", NoOpScript().string(), kImage.string()});
+}
+
+// The same with every script served by its statement, as calls were made before.
+void HostWithQuillonNoOpScriptAsStatements(benchmark::State& state) {
+    setenv("QUILLON_CALLS_AS_STATEMENTS", "1", 1);
+    Measure(state, {"--script", NoOpScript().string(), kImage.string()});
+    unsetenv("QUILLON_CALLS_AS_STATEMENTS");
 }
 
 BENCHMARK(HostAloneWithNativeNoOp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostWithQuillonNoOpScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HostWithQuillonNoOpScriptAsStatements)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the usual table, then the ratio of the two rates.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -126,6 +139,11 @@ public:
                     quillon->second);
         std::printf("ratio host alone / with Quillon: %.2f (Quillon's share of the run: %.0f%%)\n",
                     host->second / quillon->second, 100.0 * (1.0 - quillon->second / host->second));
+        std::printf("with Quillon / host alone: %.2f\n", quillon->second / host->second);
+        auto statements = rates_.find("HostWithQuillonNoOpScriptAsStatements");
+        if (statements != rates_.end())
+            std::printf("with Quillon serving scripts by statements / host alone: %.2f\n",
+                        statements->second / host->second);
     }
 
 private:

@@ -2,14 +2,7 @@
 # Quillon.so exports exactly the eight entry points, undecorated, and defines
 # no host function of its own.
 set -eu
-expected="XT_About
-XT_Done
-XT_Finalize
-XT_Init
-XT_Prepare
-XT_ProcessItem
-XT_ProcessItemEx
-XT_ProcessSearchHit"
+expected=$(cat "$(dirname "$0")/entry_points.txt")
 actual=$(nm -D --defined-only "$1" | awk '$2 ~ /^[TtWwDdBbRrVviu]$/ { print $3 }' | sed 's/@.*//' | sort)
 if [ "$actual" != "$expected" ]; then
   echo "Quillon.so exports:"

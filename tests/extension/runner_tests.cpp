@@ -5,6 +5,7 @@
 
 #include "platform/stand_in_host.h"
 #include "tests/extension/script_host_fixture.h"
+#include "tests/support/python_probe.h"
 
 namespace {
 
@@ -178,7 +179,10 @@ TEST_F(ScriptHost, AReturnedValueGoesToTheDisplayHookNotToTheHost) {
 namespace {
 
 TEST_F(ScriptHost, AnAllocationFailureInACallIsStoppedAtTheExport) {
+    // Only the statement path allocates when a call succeeds.
+    setenv("QUILLON_CALLS_AS_STATEMENTS", "1", 1);
     ASSERT_EQ(StartWith("hits.py", testhost::RecordingScript()), 1);
+    unsetenv("QUILLON_CALLS_AS_STATEMENTS");
     testhost::Reset();
     StandIn_FailHeapAllocationsAfter(0);
     EXPECT_EQ(quillon.Prepare(nullptr, nullptr, 1, nullptr), 1);
@@ -192,6 +196,29 @@ TEST_F(ScriptHost, AnAllocationFailureInACallIsStoppedAtTheExport) {
     quillon.Done(nullptr);
     EXPECT_EQ(LoggedCalls(), (std::vector<std::string>{"('XT_Init', 2140, 1, 0, 0)", "('XT_ProcessItem', 2, 0)",
                                                        "('XT_Done', 0)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A relative script folder is resolved once, against the folder entered
+// before it, and that one path is both entered and searched.
+TEST_F(ScriptHost, ARelativeFolderAfterAFolderEntryIsEnteredAndSearched) {
+    scripts.Write("sub/helper2.py", "VALUE = 'from the sibling'\n");
+    scripts.Write("sub/noop2.py", testhost::RecordingScript() +
+                                      "import os, helper2\n"
+                                      "_log('imported in', os.path.basename(os.getcwd()), helper2.VALUE)\n");
+    testhost::WriteScriptList({scripts.path().string(), "sub/noop2.py"});
+    ASSERT_EQ(quillon.Start(), 1);
+    EXPECT_TRUE(testhost::RunPython(
+        ("import sys\nassert r'" + (scripts.path() / "sub").string() + "' in sys.path, sys.path\n").c_str()));
+    quillon.ProcessItem(7, nullptr);
+    quillon.Done(nullptr);
+    EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(scripts.Lines("sub/calls.log"),
+              (std::vector<std::string>{"('imported in', 'sub', 'from the sibling')", "('XT_Init', 2140, 1, 0, 0)",
+                                        "('XT_ProcessItem', 7, 0)", "('XT_Done', 0)"}));
 }
 
 }  // namespace

@@ -165,4 +165,49 @@ TEST(ReopenStandardOutput, OtherNamesAreFiles) {
     EXPECT_EQ(line, "into the file");
 }
 
+// Standard error is reopened as standard output is, and leaves it alone.
+TEST(ReopenStandardError, ConsoleIsTheProcesssTerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    Pipe errors;
+    Pipe output;
+    const int status = RunInChild([&] {
+        if (setsid() < 0 || open(terminal.c_str(), O_RDWR) < 0) return 2;
+        dup2(errors.write, STDERR_FILENO);
+        dup2(output.write, STDOUT_FILENO);
+        CrtReopenStandardError("CONOUT$", "w");
+        std::fprintf(stderr, "error on the console\n");
+        std::fflush(stderr);
+        std::printf("output stays\n");
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(ReadUntil(master, "error on the console").find("error on the console"), std::string::npos);
+    close(errors.write);
+    errors.write = -1;
+    close(output.write);
+    output.write = -1;
+    EXPECT_EQ(ReadUntil(errors.read, "error on the console"), "");
+    EXPECT_EQ(ReadUntil(output.read, "output stays\n"), "output stays\n");
+    close(master);
+}
+
+TEST(ReopenStandardError, OtherNamesAreFiles) {
+    TempFolder folder;
+    const std::filesystem::path path = folder.Path() / "errors.txt";
+    const int status = RunInChild([&] {
+        CrtReopenStandardError(path.c_str(), "w");
+        std::fprintf(stderr, "into the file\n");
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "into the file");
+}
+
 }  // namespace

@@ -1,17 +1,28 @@
 #include "tests/support/python_probe.h"
 
+#ifdef _WIN32
+#include "platform/win32.h"
+#else
 #include <dlfcn.h>
+#endif
 
 namespace testhost {
 namespace {
 
+// A function of the Python library that Quillon loaded, or null while none is loaded.
 template <typename Function>
 Function PythonFunction(const char* name) {
+#ifdef _WIN32
+    HMODULE library = GetModuleHandleW(L"python3.dll");
+    if (library == nullptr) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+#else
     void* library = dlopen(QUILLON_PYTHON_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
     if (library == nullptr) return nullptr;
     auto function = reinterpret_cast<Function>(dlsym(library, name));
     dlclose(library);
     return function;
+#endif
 }
 
 }  // namespace
@@ -24,6 +35,11 @@ bool InterpreterRunning() {
 bool RunPython(const char* source) {
     auto runSimpleString = PythonFunction<int (*)(const char*)>("PyRun_SimpleString");
     return InterpreterRunning() && runSimpleString != nullptr && runSimpleString(source) == 0;
+}
+
+bool ErrorPending() {
+    auto errorOccurred = PythonFunction<void* (*)()>("PyErr_Occurred");
+    return InterpreterRunning() && errorOccurred != nullptr && errorOccurred() != nullptr;
 }
 
 }  // namespace testhost

@@ -10,5 +10,7 @@ bool InterpreterRunning();
 // Runs Python source in __main__ on the calling thread (which holds the
 // interpreter's lock, as the host's thread does); true when it raised nothing.
 bool RunPython(const char* source);
+// Whether the calling thread has a Python error pending.
+bool ErrorPending();
 
 }  // namespace testhost

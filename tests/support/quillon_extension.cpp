@@ -1,22 +1,58 @@
 #include "tests/support/quillon_extension.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-namespace testhost {
+#ifdef _WIN32
+#include "platform/utf.h"
+#include "platform/win32.h"
+#else
+#include <dlfcn.h>
+#endif
 
+namespace testhost {
+namespace {
+
+#ifdef _WIN32
+void* Load(const std::string& path) {
+    return LoadLibraryW(WinText(platform::DecodeUtf8(path).c_str()));
+}
+void* Resolve(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void Unload(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+std::string LoadError() { return "error " + std::to_string(GetLastError()); }
+#else
+void* Load(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* Resolve(void* library, const char* name) { return dlsym(library, name); }
+void Unload(void* library) { dlclose(library); }
+std::string LoadError() { return dlerror(); }
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+// The build copies the DLL beside each test host.
+std::string QuillonPath() {
+    std::u16string path(MAX_PATH, u'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, WinText(path.data()), MAX_PATH);
+    path.resize(length);
+    path.erase(path.find_last_of(u'\\') + 1);
+    return platform::EncodeUtf8(path + u"Quillon.dll");
+}
+#else
 std::string QuillonPath() { return QUILLON_PATH; }
+#endif
 
 QuillonExtension::QuillonExtension() : QuillonExtension(QuillonPath()) {}
 
 QuillonExtension::QuillonExtension(const std::string& path) {
-    library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    library_ = Load(path);
     if (library_ == nullptr) {
-        ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
+        ADD_FAILURE() << "cannot load " << path << ": " << LoadError();
         return;
     }
     auto resolve = [this](auto& entry, const char* name) {
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library_, name));
+        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(Resolve(library_, name));
     };
     resolve(Init, "XT_Init");
     resolve(Done, "XT_Done");
@@ -30,7 +66,7 @@ QuillonExtension::QuillonExtension(const std::string& path) {
 }
 
 QuillonExtension::~QuillonExtension() {
-    if (library_ != nullptr) dlclose(library_);
+    if (library_ != nullptr) Unload(library_);
 }
 
 }  // namespace testhost

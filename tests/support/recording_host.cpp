@@ -86,7 +86,13 @@ std::u16string ToUtf16(const std::string& text) { return platform::DecodeUtf8(te
 using namespace testhost;
 using host::Handle;
 
+// Which of them the executable exports is decided at link time (a dynamic
+// list, on Windows a .def file): see TestHost.cmake.
+#ifdef _WIN32
+#define HOST_EXPORT extern "C"
+#else
 #define HOST_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 HOST_EXPORT void XWF_GetVolumeName(Handle volume, char16_t* name, std::uint32_t type) {
     Recorder("XWF_GetVolumeName") << volume << Out{name} << type;

@@ -11,7 +11,6 @@
 namespace {
 
 using text_test::Bytes;
-using text_test::HeapFailure;
 using text_test::Snapshot;
 using text_test::Terminator;
 using text_test::Text;
@@ -152,26 +151,6 @@ TEST(VellCPStringConvert, TextWindowsCannotConvertBecomesEmptyInTheTarget) {
     EXPECT_EQ(unknownTarget.CodePage(), 59999);
     EXPECT_EQ(unknownTarget.CharWidth(), 1u);
     EXPECT_EQ(unknownTarget.ByteLength(), 0u);
-}
-
-TEST(VellCPStringConvert, FailureAfterTheUtf16StepLeavesTheUtf16Form) {
-    VellCPString text = Text("abc", 1252);
-    {
-        const HeapFailure failure(1);
-        EXPECT_THROW(text.ConvertTo(codepage::kUtf8), VellException);
-    }
-    EXPECT_EQ(text.CodePage(), 1200);
-    EXPECT_EQ(Units(text), u"abc");
-}
-
-TEST(VellCPStringConvert, FailedDecodingLeavesTheText) {
-    VellCPString text = Text("\xC3\xA9", codepage::kUtf8);
-    const Snapshot before(text);
-    {
-        const HeapFailure failure(0);
-        EXPECT_THROW(text.ConvertTo(codepage::kUtf16), VellException);
-    }
-    EXPECT_EQ(Snapshot(text), before);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#ifndef _WIN32
 #include "platform/stand_in_host.h"
+#endif
 
 namespace text_test {
 
@@ -49,8 +51,10 @@ VellCPString Utf16(const std::u16string& units) {
     return text;
 }
 
+#ifndef _WIN32
 HeapFailure::HeapFailure(long long successes) { StandIn_FailHeapAllocationsAfter(successes); }
 
 HeapFailure::~HeapFailure() { StandIn_FailHeapAllocationsAfter(-1); }
+#endif
 
 }  // namespace text_test

@@ -53,7 +53,7 @@ struct Snapshot {
 };
 
 // Makes the process heap fail after `successes` more allocations, for as long
-// as it lives.
+// as it lives (the stand-in's heap only).
 class HeapFailure {
 public:
     explicit HeapFailure(long long successes);

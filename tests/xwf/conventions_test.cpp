@@ -2,7 +2,7 @@
 // 64-bit ranges, the negative guard, and text arguments.
 #include <gtest/gtest.h>
 
-#include "extension/current_script.h"
+#include "host/current_script.h"
 #include "platform/stand_in_host.h"
 #include "tests/xwf/script.h"
 
@@ -139,11 +139,11 @@ TEST(XwfConventions, RunningOutOfMemoryIsAMemoryErrorAndNoHostCall) {
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.expression);
         testhost::Reset();
-        extension::SetCurrentScriptName(testCase.scriptName);
+        host::SetCurrentScriptName(testCase.scriptName);
         StandIn_FailHeapAllocationsAfter(0);
         const Outcome outcome = Evaluate(testCase.expression);
         StandIn_FailHeapAllocationsAfter(-1);
-        extension::SetCurrentScriptName(nullptr);
+        host::SetCurrentScriptName(nullptr);
         EXPECT_EQ(outcome.text, "MemoryError");
         EXPECT_TRUE(testhost::Calls().empty());
     }

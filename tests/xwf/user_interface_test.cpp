@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "extension/current_script.h"
+#include "host/current_script.h"
 #include "platform/stand_in_host.h"
 #include "tests/xwf/script.h"
 
@@ -20,7 +20,7 @@ protected:
         DrainQueue();
     }
     void TearDown() override {
-        extension::SetCurrentScriptName(nullptr);
+        host::SetCurrentScriptName(nullptr);
         StandIn_SetDispatchObserver(nullptr, nullptr);
         StandIn_SetFileDialogHandler(nullptr, nullptr);
         DrainQueue();
@@ -73,7 +73,7 @@ TEST_F(XwfUserInterface, OutputMessageWritesScriptNameColonMessage) {
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.call);
         testhost::Reset();
-        extension::SetCurrentScriptName(testCase.scriptName);
+        host::SetCurrentScriptName(testCase.scriptName);
         EXPECT_EQ(Evaluate(testCase.call).text, "0");
         EXPECT_EQ(testhost::MessageTexts(), testCase.lines);
         for (const testhost::Message& message : testhost::Messages()) EXPECT_EQ(message.flags, testCase.flags);
@@ -81,7 +81,7 @@ TEST_F(XwfUserInterface, OutputMessageWritesScriptNameColonMessage) {
 }
 
 TEST_F(XwfUserInterface, OutputMessageWritesNothingOnBadArguments) {
-    extension::SetCurrentScriptName(u"carve.py");
+    host::SetCurrentScriptName(u"carve.py");
     Check({"xwf.OutputMessage('done')", {}, "TypeError: XWF_OutputMessage_Wrapper expected 2 arguments, got 1"});
     Check({"xwf.OutputMessage('done', '0')", {}, "TypeError"});
     Check({"xwf.OutputMessage(None, 0)", {}, "TypeError"});

@@ -1,6 +1,6 @@
-#include "extension/current_script.h"
+#include "host/current_script.h"
 
-namespace extension {
+namespace host {
 namespace {
 thread_local const char16_t* currentScriptName = nullptr;
 }
@@ -9,4 +9,4 @@ const char16_t* CurrentScriptName() noexcept { return currentScriptName; }
 
 void SetCurrentScriptName(const char16_t* name) noexcept { currentScriptName = name; }
 
-}  // namespace extension
+}  // namespace host

@@ -3,9 +3,9 @@
 // OutputMessage puts it in front of each line a script writes.
 #pragma once
 
-namespace extension {
+namespace host {
 
 const char16_t* CurrentScriptName() noexcept;
 void SetCurrentScriptName(const char16_t* name) noexcept;
 
-}  // namespace extension
+}  // namespace host

@@ -1,0 +1,216 @@
+#include "extension/call_pass.h"
+
+#include <Python.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "extension/call_arguments.h"
+#include "extension/hit_text.h"
+#include "extension/main_namespace.h"
+#include "extension/module_name.h"
+#include "extension/script_list.h"
+#include "extension/script_runner.h"
+#include "text/py_ref.h"
+
+namespace extension {
+namespace {
+
+// The interpreter's own sys dictionary, taken before any script runs: the
+// statement path reads sys.displayhook from it, whatever sys.modules holds.
+PyRef sysDictionary;
+PyRef displayHookName;
+PyRef builtinsName;
+PyRef builtinsModuleName;
+// The display hook that the interpreter was started with, when Quillon
+// started it; null otherwise.
+PyRef startingDisplayHook;
+
+// Interned entry-point names, one per entry point.
+struct EntryPointName {
+    const char* text = nullptr;
+    PyRef name;
+};
+std::array<EntryPointName, 16> entryPointNames;
+
+PyObject* InternedEntryPointName(const char* entryPoint) {
+    // Mostly the same literal comes again, so addresses are compared first.
+    for (const EntryPointName& slot : entryPointNames)
+        if (slot.text == entryPoint) return slot.name.get();
+    for (EntryPointName& slot : entryPointNames) {
+        if (slot.text != nullptr && std::strcmp(slot.text, entryPoint) == 0) return slot.name.get();
+        if (slot.text == nullptr) {
+            PyRef name(PyUnicode_InternFromString(entryPoint));
+            if (!name) return nullptr;
+            slot.text = entryPoint;
+            slot.name = std::move(name);
+            return slot.name.get();
+        }
+    }
+    return nullptr;
+}
+
+// Per script entry, the interned module name of a script served directly,
+// or null for one served by its statement; rebuilt when the list changes.
+struct DirectTargets {
+    std::uint64_t listVersion = 0;
+    std::vector<PyRef> moduleNames;
+};
+DirectTargets targets;
+
+// The Linux build's switch for comparing both paths in tests and
+// benchmarks. The Windows DLL takes no configuration from the environment.
+bool CallsAsStatementsRequested() {
+#ifdef _WIN32
+    return false;
+#else
+    return std::getenv("QUILLON_CALLS_AS_STATEMENTS") != nullptr;
+#endif
+}
+
+const std::vector<PyRef>& ModuleNames() {
+    if (targets.listVersion == ScriptListVersion()) return targets.moduleNames;
+    targets.listVersion = ScriptListVersion();
+    targets.moduleNames.clear();
+    const std::vector<ScriptEntry>& entries = ScriptEntries();
+    targets.moduleNames.resize(entries.size());
+    if (CallsAsStatementsRequested() || !sysDictionary) return targets.moduleNames;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].moduleName.IsEmpty()) continue;
+        const std::string plain = PlainModuleName(entries[i].moduleName);
+        if (plain.empty()) continue;
+        targets.moduleNames[i] = PyRef(PyUnicode_InternFromString(plain.c_str()));
+        PyErr_Clear();
+    }
+    return targets.moduleNames;
+}
+
+// The dictionary the statement would take its builtins from: those of the
+// main namespace, a module's dictionary or a dictionary. Null, with no error
+// pending, when they are anything else; the statement then decides.
+PyObject* MainBuiltins(PyObject* main) {
+    PyObject* builtins = PyDict_GetItemWithError(main, builtinsName.get());  // borrowed
+    if (builtins != nullptr && PyModule_Check(builtins)) return PyModule_GetDict(builtins);
+    if (builtins != nullptr && PyDict_CheckExact(builtins)) return builtins;
+    PyErr_Clear();
+    return nullptr;
+}
+
+enum class Lookup { kFound, kFailed, kUndecided };
+
+// Finds the module name as LOAD_NAME does: in the main namespace, then in
+// its builtins. kFailed leaves the error pending; kUndecided, with nothing
+// pending, means builtins of a kind that only the statement handles.
+Lookup LookUpModule(PyObject* main, PyObject* moduleName, PyRef& module) {
+    PyObject* found = PyDict_GetItemWithError(main, moduleName);  // borrowed
+    if (found == nullptr && !PyErr_Occurred()) {
+        PyObject* builtins = MainBuiltins(main);
+        if (builtins == nullptr) return Lookup::kUndecided;
+        found = PyDict_GetItemWithError(builtins, moduleName);
+    }
+    if (found != nullptr) {
+        module = PyRef::Borrow(found);
+        return Lookup::kFound;
+    }
+    if (!PyErr_Occurred()) {
+        const char* text = PyUnicode_AsUTF8AndSize(moduleName, nullptr);
+        if (text != nullptr) PyErr_Format(PyExc_NameError, "name '%.200s' is not defined", text);
+    }
+    return Lookup::kFailed;
+}
+
+// The call's arguments as Python objects; false with the error pending.
+bool MakeArguments(const EntryPointCall& call, std::array<PyRef, EntryPointCall::kMostArguments>& objects,
+                   std::array<PyObject*, EntryPointCall::kMostArguments>& pointers) {
+    const auto arguments = call.Arguments();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (const auto* number = std::get_if<std::int64_t>(&arguments[i])) {
+            objects[i] = PyRef(PyLong_FromLongLong(*number));
+        } else {
+            const HitText& text = *std::get_if<HitText>(&arguments[i]);
+            objects[i] = PyRef(HitTextValue(text.bytes, text.length));
+        }
+        if (!objects[i]) return false;
+        pointers[i] = objects[i].get();
+    }
+    return true;
+}
+
+// Whether handing None to the hook would do nothing: the interpreter's own
+// hook shows nothing for None; it only fails when the builtins module has
+// gone from the interpreter's modules.
+bool ShowsNothing(PyObject* hook, PyObject* result) {
+    if (result != Py_None || hook != startingDisplayHook.get()) return false;
+    PyObject* modules = PyImport_GetModuleDict();  // borrowed
+    if (modules == nullptr || !PyDict_CheckExact(modules)) return false;
+    const bool found = PyDict_GetItemWithError(modules, builtinsModuleName.get()) != nullptr;
+    PyErr_Clear();
+    return found;
+}
+
+// Hands a result to sys.displayhook, as a single-input statement does with
+// the value of an expression (None included). False with the error pending.
+bool Display(PyObject* result) {
+    PyRef hook = PyRef::Borrow(PyDict_GetItemWithError(sysDictionary.get(), displayHookName.get()));
+    if (!hook) {
+        PyErr_Clear();
+        PyErr_SetString(PyExc_RuntimeError, "lost sys.displayhook");
+        return false;
+    }
+    if (ShowsNothing(hook.get(), result)) return true;
+    PyRef shown(PyObject_CallFunctionObjArgs(hook.get(), result, nullptr));
+    return static_cast<bool>(shown);
+}
+
+// The direct call; false, with nothing done, when the statement must serve
+// the script instead.
+bool CallDirectly(const ScriptEntry& entry, PyObject* moduleName, const EntryPointCall& call) {
+    PyObject* entryPointName = InternedEntryPointName(call.EntryPoint());
+    if (entryPointName == nullptr) {
+        PyErr_Clear();
+        return false;
+    }
+    PyRef module;
+    const Lookup lookup = LookUpModule(MainNamespace(), moduleName, module);
+    if (lookup == Lookup::kUndecided) return false;
+    const bool succeeded = lookup == Lookup::kFound && [&] {
+        PyRef function(PyObject_GetAttr(module.get(), entryPointName));
+        if (!function) return false;
+        std::array<PyRef, EntryPointCall::kMostArguments> objects;
+        std::array<PyObject*, EntryPointCall::kMostArguments> pointers{};
+        if (!MakeArguments(call, objects, pointers)) return false;
+        PyRef result(CallWithArguments(function.get(), pointers.data(), call.Arguments().size()));
+        return result && Display(result.get());
+    }();
+    if (!succeeded) ReportFailedStatement(entry, entry.moduleName + call.Suffix());
+    return true;
+}
+
+}  // namespace
+
+void PrepareCallPasses(bool interpreterJustStarted) {
+    if (sysDictionary) return;
+    displayHookName = PyRef(PyUnicode_InternFromString("displayhook"));
+    builtinsName = PyRef(PyUnicode_InternFromString("__builtins__"));
+    builtinsModuleName = PyRef(PyUnicode_InternFromString("builtins"));
+    PyRef sys(PyImport_ImportModule("sys"));
+    if (sys && displayHookName && builtinsName && builtinsModuleName)
+        sysDictionary = PyRef::Borrow(PyModule_GetDict(sys.get()));
+    if (sysDictionary && interpreterJustStarted)
+        startingDisplayHook = PyRef::Borrow(PyDict_GetItemWithError(sysDictionary.get(), displayHookName.get()));
+    PyErr_Clear();
+}
+
+void CallScripts(const EntryPointCall& call) {
+    ForEachScript(false, [&](const ScriptEntry& entry, std::size_t index) {
+        const std::vector<PyRef>& moduleNames = ModuleNames();
+        PyObject* moduleName = index < moduleNames.size() ? moduleNames[index].get() : nullptr;
+        if (moduleName != nullptr && CallDirectly(entry, moduleName, call)) return;
+        RunStatement(entry, entry.moduleName + call.Suffix());
+    });
+}
+
+}  // namespace extension

@@ -1,0 +1,53 @@
+// One host call as the scripts receive it: the entry point's name and its
+// arguments, numbers and (for a search hit) one hit text. The call pass turns
+// it into Python objects; the statement of the same call, module name + call
+// suffix such as ".XT_ProcessItem(17, 0)", is composed from it only when a
+// script is served by the statement path or a failure line needs it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <variant>
+
+#include "text/vell_cp_string.h"
+
+namespace extension {
+
+// The hit text of a search hit, as the host's record gives it.
+struct HitText {
+    const char* bytes;      // may be null
+    std::uint16_t length;   // at most this many bytes are read
+};
+
+using EntryPointArgument = std::variant<std::int64_t, HitText>;
+
+class EntryPointCall {
+public:
+    static constexpr std::size_t kMostArguments = 9;
+
+    // entryPoint is a literal such as "XT_ProcessItem"; it must outlive the call.
+    EntryPointCall(const char* entryPoint, std::initializer_list<EntryPointArgument> arguments);
+
+    const char* EntryPoint() const noexcept { return entryPoint_; }
+    std::span<const EntryPointArgument> Arguments() const noexcept { return {arguments_.data(), count_}; }
+
+    // "." + entry point + "(" + the arguments + ")": numbers as number text
+    // (decimal, a minus sign for negatives), the hit text as a literal in
+    // apostrophes, separated by ", "; all of it code page 437.
+    VellCPString Suffix() const;
+
+private:
+    const char* entryPoint_;
+    std::array<EntryPointArgument, kMostArguments> arguments_{};
+    std::size_t count_ = 0;
+};
+
+// A handle or pointer argument, rendered as a signed 64-bit number.
+inline std::int64_t AsNumber(const void* value) {
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(value));
+}
+
+}  // namespace extension

@@ -1,0 +1,96 @@
+#include "extension/python_library.h"
+
+#include <Python.h>
+
+#ifdef _WIN32
+
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/win32.h"
+
+// The descriptor of python3.dll's delay-loaded imports, made by dlltool
+// (named after the import library; see cmake/WindowsPython.cmake), and the
+// start of this DLL's image, to which its addresses are relative.
+extern "C" const IMAGE_DELAYLOAD_DESCRIPTOR QUILLON_PYTHON3_DELAY_DESCRIPTOR;
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace extension {
+namespace {
+
+// Set by XT_Init's thread; read by whichever thread the host calls in on.
+std::atomic<bool> bound = false;
+
+// "3.12.1 (tags/...)": at least 3.10.
+bool IsVersionAtLeast310(const char* version) {
+    if (version == nullptr) return false;
+    char* end = nullptr;
+    const long major = std::strtol(version, &end, 10);
+    if (end == version || *end != '.') return false;
+    const long minor = std::strtol(end + 1, nullptr, 10);
+    return major > 3 || (major == 3 && minor >= 10);
+}
+
+// Every delay-loaded import of python3.dll is resolved and written at once,
+// data as well as functions. The delay-load helper binds a function on its
+// first call; a data import (Py_None, the exception types) read before that
+// would be the address of a stub instead of the object, so the helper is
+// never relied on. Nothing is written unless every name resolves.
+bool BindAllImports(HMODULE python) {
+    auto* image = reinterpret_cast<BYTE*>(&__ImageBase);
+    const IMAGE_DELAYLOAD_DESCRIPTOR& imports = QUILLON_PYTHON3_DELAY_DESCRIPTOR;
+    const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA64*>(image + imports.ImportNameTableRVA);
+    auto* addresses = reinterpret_cast<ULONGLONG*>(image + imports.ImportAddressTableRVA);
+
+    const auto resolve = [&](const IMAGE_THUNK_DATA64& entry) -> FARPROC {
+        if (IMAGE_SNAP_BY_ORDINAL64(entry.u1.Ordinal))
+            return GetProcAddress(python, reinterpret_cast<LPCSTR>(IMAGE_ORDINAL64(entry.u1.Ordinal)));
+        const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(image + entry.u1.AddressOfData);
+        return GetProcAddress(python, reinterpret_cast<LPCSTR>(byName->Name));
+    };
+    for (const auto* entry = names; entry->u1.AddressOfData != 0; ++entry) {
+        if (resolve(*entry) == nullptr) return false;
+    }
+    std::size_t index = 0;
+    for (const auto* entry = names; entry->u1.AddressOfData != 0; ++entry, ++index) {
+        addresses[index] = reinterpret_cast<ULONGLONG>(resolve(*entry));
+    }
+    // The helper, should it ever run, finds the library loaded.
+    *reinterpret_cast<HMODULE*>(image + imports.ModuleHandleRVA) = python;
+    return true;
+}
+
+}  // namespace
+
+bool BindPythonLibrary() {
+    if (bound) return true;
+    // Found as the host process finds DLLs: its own folder, the system
+    // folders, the current folder and PATH. python3.dll forwards to the
+    // versioned library (python3XX.dll) beside it.
+    HMODULE python = LoadLibraryW(L"python3.dll");
+    if (python == nullptr) return false;
+    const auto getVersion = reinterpret_cast<const char* (*)()>(
+        reinterpret_cast<void (*)()>(GetProcAddress(python, "Py_GetVersion")));
+    if (getVersion == nullptr || !IsVersionAtLeast310(getVersion()) || !BindAllImports(python)) {
+        FreeLibrary(python);
+        return false;
+    }
+    bound = true;
+    return true;
+}
+
+bool PythonRunning() { return bound && Py_IsInitialized() != 0; }
+
+}  // namespace extension
+
+#else
+
+namespace extension {
+
+bool BindPythonLibrary() { return true; }
+
+bool PythonRunning() { return Py_IsInitialized() != 0; }
+
+}  // namespace extension
+
+#endif
