@@ -1,6 +1,7 @@
-// MultiByteToWideChar and WideCharToMultiByte. Code pages 65001 (UTF-8),
-// 1200 (UTF-16LE bytes) and 437 are converted here; every other code page
-// goes through iconv.
+// MultiByteToWideChar and WideCharToMultiByte. Code pages 65001 (UTF-8) and
+// 437 are converted here; every other code page goes through iconv. The
+// UTF-16 and UTF-32 code pages (1200, 1201, 12000, 12001) are, as Windows
+// documents them, for managed code only: these functions refuse them.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr UINT utf16CodePage = 1200;
 constexpr UINT oemCodePage = 437;
 // The ANSI code page of a Western European Windows.
 constexpr UINT ansiCodePage = 1252;
@@ -33,21 +33,14 @@ UINT ActualCodePage(UINT codePage) {
     }
 }
 
-bool IsUnicodeCodePage(UINT codePage) { return codePage == CP_UTF8 || codePage == utf16CodePage; }
-
-std::u16string DecodeUtf16Bytes(std::string_view bytes, bool* invalid) {
-    std::u16string units = platform::UnitsFromLittleEndian(bytes);
-    // An odd last byte is half a unit.
-    *invalid = bytes.size() % 2 != 0;
-    if (*invalid) units.push_back(0xFFFD);
-    return units;
+bool IsManagedOnly(UINT codePage) {
+    return codePage == 1200 || codePage == 1201 || codePage == 12000 || codePage == 12001;
 }
 
 std::optional<std::u16string> Decode(UINT codePage, std::string_view bytes, bool* invalid) {
     *invalid = false;
     switch (codePage) {
         case CP_UTF8: return platform::DecodeUtf8(bytes, invalid);
-        case utf16CodePage: return DecodeUtf16Bytes(bytes, invalid);
         case oemCodePage: return platform::DecodeCp437(bytes);
         default: return platform::DecodeWithIconv(codePage, bytes, invalid);
     }
@@ -59,20 +52,14 @@ std::optional<std::string> Encode(UINT codePage, std::u16string_view units, char
     *invalid = false;
     switch (codePage) {
         case CP_UTF8: return platform::EncodeUtf8(units, invalid);
-        case utf16CodePage: return platform::LittleEndianFromUnits(units);
         case oemCodePage: return platform::EncodeCp437(units, defaultChar, usedDefault);
         default: return platform::EncodeWithIconv(codePage, units, defaultChar, usedDefault);
     }
 }
 
-// The source's length in bytes; -1 means up to and including its NUL (a zero
-// unit for UTF-16 bytes).
-std::size_t MultiByteLength(UINT codePage, LPCCH text, int count) {
-    if (count != -1) return static_cast<std::size_t>(count);
-    if (codePage != utf16CodePage) return std::strlen(text) + 1;
-    std::size_t length = 0;
-    while (text[length] != 0 || text[length + 1] != 0) length += 2;
-    return length + 2;
+// The source's length in bytes; -1 means up to and including its NUL.
+std::size_t MultiByteLength(LPCCH text, int count) {
+    return count == -1 ? std::strlen(text) + 1 : static_cast<std::size_t>(count);
 }
 
 std::size_t WideLength(LPCWCH text, int count) {
@@ -80,13 +67,13 @@ std::size_t WideLength(LPCWCH text, int count) {
 }
 
 bool ValidMultiByteFlags(UINT codePage, DWORD flags) {
-    if (IsUnicodeCodePage(codePage)) return (flags & ~MB_ERR_INVALID_CHARS) == 0;
+    if (codePage == CP_UTF8) return (flags & ~MB_ERR_INVALID_CHARS) == 0;
     constexpr DWORD known = MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS;
     return (flags & ~known) == 0 && (flags & (MB_PRECOMPOSED | MB_COMPOSITE)) != (MB_PRECOMPOSED | MB_COMPOSITE);
 }
 
 bool ValidWideFlags(UINT codePage, DWORD flags) {
-    if (IsUnicodeCodePage(codePage)) return (flags & ~WC_ERR_INVALID_CHARS) == 0;
+    if (codePage == CP_UTF8) return (flags & ~WC_ERR_INVALID_CHARS) == 0;
     constexpr DWORD known = WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS;
     return (flags & ~known) == 0;
 }
@@ -124,10 +111,11 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH multiByte, int 
         return Fail(ERROR_INVALID_PARAMETER);
     }
     codePage = ActualCodePage(codePage);
+    if (IsManagedOnly(codePage)) return Fail(ERROR_INVALID_PARAMETER);
     if (!ValidMultiByteFlags(codePage, flags)) return Fail(ERROR_INVALID_FLAGS);
     try {
         bool invalid = false;
-        const std::size_t length = MultiByteLength(codePage, multiByte, multiByteCount);
+        const std::size_t length = MultiByteLength(multiByte, multiByteCount);
         const std::optional<std::u16string> units = Decode(codePage, std::string_view(multiByte, length), &invalid);
         if (!units) return Fail(ERROR_INVALID_PARAMETER);
         if (invalid && (flags & MB_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
@@ -145,7 +133,8 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH wideChar, int 
         return Fail(ERROR_INVALID_PARAMETER);
     }
     codePage = ActualCodePage(codePage);
-    if (IsUnicodeCodePage(codePage) && (defaultChar != nullptr || usedDefaultChar != nullptr)) {
+    if (IsManagedOnly(codePage)) return Fail(ERROR_INVALID_PARAMETER);
+    if (codePage == CP_UTF8 && (defaultChar != nullptr || usedDefaultChar != nullptr)) {
         return Fail(ERROR_INVALID_PARAMETER);
     }
     if (!ValidWideFlags(codePage, flags)) return Fail(ERROR_INVALID_FLAGS);

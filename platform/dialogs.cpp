@@ -12,6 +12,9 @@
 namespace {
 
 constexpr DWORD openFileNameSize = 152;
+// The record as programs built for Windows before 2000 know it, without its
+// last three members; Windows still takes it.
+constexpr DWORD openFileNameSizeVersion400 = 136;
 constexpr char16_t separator = u'/';
 
 thread_local DWORD dialogError = 0;
@@ -27,7 +30,7 @@ BOOL ShowDialog(LPOPENFILENAMEW record, int isSave) {
         dialogError = CDERR_INITIALIZATION;
         return FALSE;
     }
-    if (record->lStructSize != openFileNameSize) {
+    if (record->lStructSize != openFileNameSize && record->lStructSize != openFileNameSizeVersion400) {
         dialogError = CDERR_STRUCTSIZE;
         return FALSE;
     }

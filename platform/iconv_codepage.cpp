@@ -42,10 +42,55 @@ std::string IconvName(UINT codePage) {
     return "CP" + std::to_string(codePage);
 }
 
-// Windows maps the five bytes that code page 1252 leaves undefined to the C1
-// control characters of the same value; iconv rejects them.
-bool IsUndefinedIn1252(unsigned value) {
-    return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+// Single bytes that Windows' table of a code page maps and iconv rejects:
+// the five that 1252 leaves undefined are the C1 control characters of the
+// same value; 932 has 0x80 as U+0080 and 0xA0, 0xFD to 0xFF in the private
+// use area.
+struct ExtraByte {
+    UINT codePage;
+    unsigned char byte;
+    char16_t unit;
+};
+constexpr std::array<ExtraByte, 10> extraBytes = {{
+    {1252, 0x81, 0x0081},
+    {1252, 0x8D, 0x008D},
+    {1252, 0x8F, 0x008F},
+    {1252, 0x90, 0x0090},
+    {1252, 0x9D, 0x009D},
+    {932, 0x80, 0x0080},
+    {932, 0xA0, 0xF8F0},
+    {932, 0xFD, 0xF8F1},
+    {932, 0xFE, 0xF8F2},
+    {932, 0xFF, 0xF8F3},
+}};
+
+const ExtraByte* FindExtraByte(UINT codePage, unsigned char byte) {
+    for (const auto& entry : extraBytes) {
+        if (entry.codePage == codePage && entry.byte == byte) return &entry;
+    }
+    return nullptr;
+}
+
+const ExtraByte* FindExtraUnit(UINT codePage, char16_t unit) {
+    for (const auto& entry : extraBytes) {
+        if (entry.codePage == codePage && entry.unit == unit) return &entry;
+    }
+    return nullptr;
+}
+
+// What a byte sequence without a character becomes: the code page's
+// Unicode default character, as Microsoft's tables of the double-byte code
+// pages give it (the katakana middle dot for Japanese, '?' for Chinese and
+// Korean). The single-byte code pages define every byte on Windows; what
+// iconv lacks of them is marked as unknown.
+char16_t UnicodeDefaultCharacter(UINT codePage) {
+    switch (codePage) {
+        case 932: return 0x30FB;
+        case 936:
+        case 949:
+        case 950: return u'?';
+        default: return 0xFFFD;
+    }
 }
 
 class Converter {
@@ -96,11 +141,11 @@ std::optional<std::u16string> DecodeWithIconv(UINT codePage, std::string_view by
     while (inLeft > 0) {
         const int error = converter.Convert(&in, &inLeft, output);
         if (error == 0) break;
-        const auto value = static_cast<unsigned char>(*in);
-        if (error == EILSEQ && codePage == 1252 && IsUndefinedIn1252(value)) {
-            AppendUnit(output, value);
+        const ExtraByte* extra = error == EILSEQ ? FindExtraByte(codePage, static_cast<unsigned char>(*in)) : nullptr;
+        if (extra != nullptr) {
+            AppendUnit(output, extra->unit);
         } else {
-            AppendUnit(output, 0xFFFD);
+            AppendUnit(output, UnicodeDefaultCharacter(codePage));
             *invalid = true;
         }
         if (error != EILSEQ) break;  // a sequence cut off by the end
@@ -127,8 +172,8 @@ std::optional<std::string> EncodeWithIconv(UINT codePage, std::u16string_view un
         // Back to the initial shift state, so that the replacement byte is
         // read as itself.
         converter.Convert(nullptr, nullptr, output);
-        if (codePage == 1252 && IsUndefinedIn1252(unit)) {
-            output.push_back(static_cast<char>(unit));
+        if (const ExtraByte* extra = FindExtraUnit(codePage, unit)) {
+            output.push_back(static_cast<char>(extra->byte));
         } else {
             output.push_back(defaultChar);
             *usedDefault = true;

@@ -11,8 +11,9 @@
 
 namespace platform {
 
-// Decodes to UTF-16; an invalid or cut-off byte sequence becomes U+FFFD and
-// sets *invalid. Null when iconv does not know the code page.
+// Decodes to UTF-16; an invalid or cut-off byte sequence becomes the code
+// page's Unicode default character (U+FFFD where it is not known) and sets
+// *invalid. Null when iconv does not know the code page.
 std::optional<std::u16string> DecodeWithIconv(UINT codePage, std::string_view bytes, bool* invalid);
 
 // Encodes UTF-16; every unit of a character the code page lacks (each half

@@ -15,7 +15,7 @@ struct SystemMessage {
 
 // Sorted by number. Texts with inserts (%1) are left out: the stand-in
 // formats no arguments.
-constexpr std::array<SystemMessage, 60> systemMessages = {{
+constexpr std::array<SystemMessage, 61> systemMessages = {{
     {0, u"The operation completed successfully."},
     {1, u"Incorrect function."},
     {2, u"The system cannot find the file specified."},
@@ -25,6 +25,7 @@ constexpr std::array<SystemMessage, 60> systemMessages = {{
     {6, u"The handle is invalid."},
     {7, u"The storage control blocks were destroyed."},
     {8, u"Not enough memory resources are available to process this command."},
+    {9, u"The storage control block address is invalid."},
     {10, u"The environment is incorrect."},
     {11, u"An attempt was made to load a program with an incorrect format."},
     {12, u"The access code is invalid."},
@@ -117,7 +118,8 @@ DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DWORD languag
     if ((flags & FORMAT_MESSAGE_FROM_SYSTEM) == 0 || (buffer == nullptr && size != 0)) {
         return Fail(ERROR_INVALID_PARAMETER);
     }
-    if (!IsServedLanguage(languageId)) return Fail(ERROR_RESOURCE_LANG_NOT_FOUND);
+    // What Windows gives for a language whose message file is not installed.
+    if (!IsServedLanguage(languageId)) return Fail(ERROR_MUI_FILE_NOT_FOUND);
     const SystemMessage* message = FindSystemMessage(messageId);
     if (message == nullptr) return Fail(ERROR_MR_MID_NOT_FOUND);
     const std::size_t length = message->text.size() + lineEnd.size();

@@ -37,43 +37,45 @@ PyObject* FromAscii(const std::string& text) {
 
 }  // namespace
 
-PyObject* xwf_GetReportTableAssocs(PyObject*, PyObject* args) {
-    return Call<ItemId>(args, "XWF_GetReportTableAssocsCount_Wrapper", [](std::int32_t itemId) {
+PyObject* xwf_GetReportTableAssocs(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<ItemId>(args, count, "XWF_GetReportTableAssocsCount_Wrapper", [](std::int32_t itemId) {
         TextBuffer<kReportTableAssocsUnits> assocs;
         host::functions.XWF_GetReportTableAssocs(itemId, assocs.data(), kReportTableAssocsUnits);
         return FromBufferText(assocs);
     });
 }
 
-PyObject* xwf_AddToReportTable(PyObject*, PyObject* args) {
+PyObject* xwf_AddToReportTable(PyObject*, PyObject* const* args, Py_ssize_t count) {
     return Call<ItemId, Text, OptionalIntOnly32>(
-        args, "XWF_AddToReportTable_Wrapper", [](std::int32_t itemId, const VellCPString& table, std::int32_t flags) {
+        args, count, "XWF_AddToReportTable_Wrapper",
+        [](std::int32_t itemId, const VellCPString& table, std::int32_t flags) {
             return FromSigned32(
                 host::functions.XWF_AddToReportTable(itemId, table.Utf16(), static_cast<std::uint32_t>(flags)));
         });
 }
 
-PyObject* xwf_GetComment(PyObject*, PyObject* args) {
-    return Call<ItemId>(args, "XWF_GetComment_Wrapper",
+PyObject* xwf_GetComment(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<ItemId>(args, count, "XWF_GetComment_Wrapper",
                         [](std::int32_t itemId) { return FromHostText(host::functions.XWF_GetComment(itemId)); });
 }
 
-PyObject* xwf_AddComment(PyObject*, PyObject* args) {
+PyObject* xwf_AddComment(PyObject*, PyObject* const* args, Py_ssize_t count) {
     return Call<ItemId, Text, OptionalIntOnly32>(
-        args, "XWF_AddComment_Wrapper", [](std::int32_t itemId, const VellCPString& comment, std::int32_t howToAdd) {
+        args, count, "XWF_AddComment_Wrapper",
+        [](std::int32_t itemId, const VellCPString& comment, std::int32_t howToAdd) {
             return FromTruth(
                 host::functions.XWF_AddComment(itemId, comment.Utf16(), static_cast<std::uint32_t>(howToAdd)));
         });
 }
 
-PyObject* xwf_GetExtractedMetadata(PyObject*, PyObject* args) {
-    return Call<ItemId>(args, "GetExtractedMetadata_Wrapper", [](std::int32_t itemId) {
+PyObject* xwf_GetExtractedMetadata(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<ItemId>(args, count, "GetExtractedMetadata_Wrapper", [](std::int32_t itemId) {
         return FromHostText(host::functions.XWF_GetExtractedMetadata(itemId));
     });
 }
 
-PyObject* xwf_GetHashSetAssocs(PyObject*, PyObject* args) {
-    return Call<ItemId>(args, "GetHashSetAssocs", [](std::int32_t itemId) -> PyObject* {
+PyObject* xwf_GetHashSetAssocs(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<ItemId>(args, count, "GetHashSetAssocs", [](std::int32_t itemId) -> PyObject* {
         // The buffer doubles while the host's answer says the list did not fit.
         for (std::int32_t capacity = kFirstHashSetAssocsUnits;; capacity *= 2) {
             std::unique_ptr<char16_t[]> assocs(new (std::nothrow) char16_t[static_cast<std::size_t>(capacity)]);
@@ -86,8 +88,8 @@ PyObject* xwf_GetHashSetAssocs(PyObject*, PyObject* args) {
     });
 }
 
-PyObject* xwf_GetHashValue(PyObject*, PyObject* args) {
-    return Call<Int32, Int32>(args, "GetHashValue", [](std::int32_t itemId, std::int32_t hashType) -> PyObject* {
+PyObject* xwf_GetHashValue(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<Int32, Int32>(args, count, "GetHashValue", [](std::int32_t itemId, std::int32_t hashType) -> PyObject* {
         if (itemId < 0 || !IsAcceptedHashType(hashType)) return NewNone();
         // The host reads the requested type from the first four bytes
         // (little-endian) and writes the hash from the start.

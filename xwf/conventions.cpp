@@ -1,28 +1,17 @@
 #include "xwf/conventions.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
+
+#include "text/py_ref.h"
 
 namespace xwf {
 
-bool FitsLong32(long value) {
-    if constexpr (sizeof(long) > sizeof(std::int32_t)) {
-        if (value < INT32_MIN || value > INT32_MAX) {
-            // The words of CPython's own PyLong_AsLong where long is 32 bits.
-            PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C long");
-            return false;
-        }
-    }
-    return true;
-}
-
-bool AsLong32(PyObject* object, std::int32_t& value) {
-    const long converted = PyLong_AsLong(object);
-    if (converted == -1 && PyErr_Occurred() != nullptr) return false;
-    if (!FitsLong32(converted)) return false;
-    value = static_cast<std::int32_t>(converted);
-    return true;
+bool RaiseLongOverflow() {
+    // The words of CPython's own PyLong_AsLong on overflow, as it raises them
+    // where long is 32 bits.
+    PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C long");
+    return false;
 }
 
 bool AsLongLong(PyObject* object, std::int64_t& value) {
@@ -54,9 +43,69 @@ bool Text::Convert(PyObject* object, Value& value) {
     return true;
 }
 
-bool ParseVolumeHandle(PyObject* args, host::Handle& volume) {
+bool RefuseArgumentCount(const char* name, Py_ssize_t count, Py_ssize_t least, Py_ssize_t most) {
+    // The words of CPython's PyArg_UnpackTuple, which these functions used
+    // when they took an argument tuple.
+    const bool tooFew = count < least;
+    const Py_ssize_t bound = tooFew ? least : most;
+    const char* const qualifier = least == most ? "" : tooFew ? "at least " : "at most ";
+    PyErr_Format(PyExc_TypeError, "%.200s expected %s%zd argument%s, got %zd", name, qualifier, bound,
+                 bound == 1 ? "" : "s", count);
+    return false;
+}
+
+namespace {
+
+// The arguments as a tuple for PyArg_ParseTuple; null with the exception
+// pending.
+PyRef ArgumentTuple(PyObject* const* args, Py_ssize_t count) {
+    PyRef tuple(PyTuple_New(count));
+    if (!tuple) return tuple;
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        Py_INCREF(args[i]);
+        // Steals the reference just taken; cannot fail on a new tuple.
+        PyTuple_SetItem(tuple.get(), i, args[i]);
+    }
+    return tuple;
+}
+
+// "n" of an exact int that fits; false, with nothing pending, for anything
+// else, which PyArg_ParseTuple then parses and words.
+bool ShortSsize(PyObject* object, Py_ssize_t& value) {
+    if (!PyLong_CheckExact(object)) return false;
+    value = PyLong_AsSsize_t(object);
+    if (value != -1 || PyErr_Occurred() == nullptr) return true;
+    PyErr_Clear();
+    return false;
+}
+
+// "l" of an exact int that fits, likewise.
+bool ShortLong(PyObject* object, long& value) {
+    if (!PyLong_CheckExact(object)) return false;
+    value = PyLong_AsLong(object);
+    if (value != -1 || PyErr_Occurred() == nullptr) return true;
+    PyErr_Clear();
+    return false;
+}
+
+}  // namespace
+
+bool ParseVolumeHandle(PyObject* const* args, Py_ssize_t count, host::Handle& volume) {
     Py_ssize_t handle = 0;
-    if (PyArg_ParseTuple(args, "n", &handle) == 0) return false;
+    if (count != 1 || !ShortSsize(args[0], handle)) {
+        const PyRef arguments = ArgumentTuple(args, count);
+        if (!arguments || PyArg_ParseTuple(arguments.get(), "n", &handle) == 0) return false;
+    }
+    volume = ToHandle(handle);
+    return true;
+}
+
+bool ParseVolumeHandleAndLong(PyObject* const* args, Py_ssize_t count, host::Handle& volume, long& value) {
+    Py_ssize_t handle = 0;
+    if (count != 2 || !ShortSsize(args[0], handle) || !ShortLong(args[1], value)) {
+        const PyRef arguments = ArgumentTuple(args, count);
+        if (!arguments || PyArg_ParseTuple(arguments.get(), "nl", &handle, &value) == 0) return false;
+    }
     volume = ToHandle(handle);
     return true;
 }

@@ -1,11 +1,12 @@
-// The steps that every function of the module xwf shares: unpacking the
-// argument tuple, converting each argument, refusing negative IDs and
+// The steps that every function of the module xwf shares: checking the
+// argument count, converting each argument, refusing negative IDs and
 // handles, and turning the host's answer into a new Python object.
 //
-// A function names the kinds of its parameters and supplies a body that
-// receives the converted values:
+// A function receives its positional arguments as the interpreter's vector
+// (no tuple is built), names the kinds of its parameters and supplies a body
+// that receives the converted values:
 //
-//     return Call<ItemId>(args, "XWF_GetItemSize_Wrapper", [](std::int32_t itemId) {
+//     return Call<ItemId>(args, count, "XWF_GetItemSize_Wrapper", [](std::int32_t itemId) {
 //         return FromSigned64(host::functions.XWF_GetItemSize(itemId));
 //     });
 //
@@ -17,6 +18,7 @@
 #include <Python.h>
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -29,14 +31,34 @@ namespace xwf {
 
 // ---- Integer conversions -------------------------------------------------
 
+// Raises the OverflowError of PyLong_AsLong, in its words; always false.
+bool RaiseLongOverflow();
+
+// Whether a value of the platform's long fits Windows' 32-bit long; if not,
+// the OverflowError that PyLong_AsLong raises there is pending.
+inline bool FitsLong32(long value) {
+    if constexpr (sizeof(long) > sizeof(std::int32_t)) {
+        if (value < INT32_MIN || value > INT32_MAX) return RaiseLongOverflow();
+    }
+    return true;
+}
+
 // PyLong_AsLong with Windows' 32-bit long: a value outside the 32-bit range
 // raises OverflowError, as it does there. False with the exception pending.
-bool AsLong32(PyObject* object, std::int32_t& value);
+// PyLong_AsLong is PyLong_AsLongAndOverflow with that error on overflow;
+// calling the latter saves a call on every argument.
+inline bool AsLong32(PyObject* object, std::int32_t& value) {
+    int overflow = 0;
+    const long converted = PyLong_AsLongAndOverflow(object, &overflow);
+    if (overflow != 0) return RaiseLongOverflow();
+    if (converted == -1 && PyErr_Occurred() != nullptr) return false;
+    if (!FitsLong32(converted)) return false;
+    value = static_cast<std::int32_t>(converted);
+    return true;
+}
+
 // PyLong_AsLongLong. False with the exception pending.
 bool AsLongLong(PyObject* object, std::int64_t& value);
-// Raises the OverflowError that PyLong_AsLong raises on Windows for a value
-// beyond 32 bits, unless it fits; false when it does not fit.
-bool FitsLong32(long value);
 
 // The 64-bit value of a script as the host's handle type, bit for bit.
 inline host::Handle ToHandle(std::int64_t value) {
@@ -44,10 +66,10 @@ inline host::Handle ToHandle(std::int64_t value) {
 }
 
 // ---- Parameter kinds -----------------------------------------------------
-// Each kind converts one slot of the argument tuple. Convert returns false to
-// end the call: with the conversion's exception pending, or, for a guarded
-// kind, with no exception at all, which the interpreter reports as
-// SystemError.
+// Each kind converts one argument. Convert returns false to end the call:
+// with the conversion's exception pending, or, for a guarded kind, with no
+// exception at all, which the method table reports as the SystemError of a
+// function that returns null without one.
 
 // A 32-bit value (flags, types, counts, item IDs of the setters).
 struct Int32 {
@@ -116,37 +138,42 @@ struct OptionalIntOnly32 {
 
 // ---- Unpacking -----------------------------------------------------------
 
-// PyArg_UnpackTuple into `slots`, every slot null beforehand; an optional
-// trailing argument that the script leaves out stays null. On a wrong count
-// the TypeError names `name`.
-template <std::size_t Least, std::size_t Most>
-bool Unpack(PyObject* args, const char* name, std::array<PyObject*, Most>& slots) {
-    slots.fill(nullptr);
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return PyArg_UnpackTuple(args, name, Least, Most, &slots[I]...) != 0;
-    }
-    (std::make_index_sequence<Most>{});
+// Raises the TypeError of PyArg_UnpackTuple for `count` arguments against
+// `least` to `most`, in its words and under `name`; always false.
+bool RefuseArgumentCount(const char* name, Py_ssize_t count, Py_ssize_t least, Py_ssize_t most);
+
+// Whether `count` lies in `least` to `most`; if not, the TypeError that
+// PyArg_UnpackTuple raises is pending.
+inline bool HasArgumentCount(const char* name, Py_ssize_t count, Py_ssize_t least, Py_ssize_t most) {
+    return (count >= least && count <= most) || RefuseArgumentCount(name, count, least, most);
 }
 
-// Unpacks the argument tuple under `name`, converts each argument by its
-// kind from left to right and, when all succeed, returns body(values...).
+// Checks the argument count under `name`, converts each argument by its kind
+// from left to right (an optional trailing one that the script leaves out is
+// converted from null) and, when all succeed, returns body(values...).
 template <typename... Kinds, typename Body>
-PyObject* Call(PyObject* args, const char* name, Body&& body) {
-    constexpr std::size_t most = sizeof...(Kinds);
-    constexpr std::size_t least = ((Kinds::kOptional ? 0 : 1) + ... + 0);
-    std::array<PyObject*, most> slots;
-    if (!Unpack<least, most>(args, name, slots)) return nullptr;
+PyObject* Call(PyObject* const* args, Py_ssize_t count, const char* name, Body&& body) {
+    constexpr Py_ssize_t most = sizeof...(Kinds);
+    constexpr Py_ssize_t least = ((Kinds::kOptional ? 0 : 1) + ... + 0);
+    if (!HasArgumentCount(name, count, least, most)) return nullptr;
     std::tuple<typename Kinds::Value...> values;
     const bool converted = [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return (Kinds::Convert(slots[I], std::get<I>(values)) && ...);
+        return (Kinds::Convert(static_cast<Py_ssize_t>(I) < count ? args[I] : nullptr, std::get<I>(values)) && ...);
     }
     (std::index_sequence_for<Kinds...>{});
     if (!converted) return nullptr;
     return std::apply(std::forward<Body>(body), values);
 }
 
-// The one volume handle of a function that parses the format "n".
-bool ParseVolumeHandle(PyObject* args, host::Handle& volume);
+// The functions that parse the formats "n" and "nl" keep the words of
+// PyArg_ParseTuple in their errors. Exact ints in range take a short way (for
+// them "n" is PyLong_AsSsize_t and "l" is PyLong_AsLong); anything else, and
+// every error, goes to PyArg_ParseTuple itself over a tuple.
+
+// The one volume handle of format "n".
+bool ParseVolumeHandle(PyObject* const* args, Py_ssize_t count, host::Handle& volume);
+// The volume handle and the long of format "nl".
+bool ParseVolumeHandleAndLong(PyObject* const* args, Py_ssize_t count, host::Handle& volume, long& value);
 
 // ---- Result conversions --------------------------------------------------
 

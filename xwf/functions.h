@@ -1,14 +1,15 @@
 // The 46 functions of the module xwf, as the method table calls them: each
-// takes the module (not looked at) and the tuple of positional arguments and
-// returns a new reference, or null with an exception pending (or, for a
-// refused negative ID or handle, with none, which the interpreter reports as
-// SystemError). They are named as CPython names module functions, so that
-// none collides with a Windows name.
+// takes the module (not looked at) and the interpreter's vector of positional
+// arguments with their count, and returns a new reference, or null with an
+// exception pending (or, for a refused negative ID or handle, with none: the
+// method table then raises the SystemError that the interpreter names for a
+// function that returns null without one). They are named as CPython names
+// module functions, so that none collides with a Windows name.
 #pragma once
 
 #include <Python.h>
 
-#define XWF_DECLARE(name) PyObject* xwf_##name(PyObject* module, PyObject* args)
+#define XWF_DECLARE(name) PyObject* xwf_##name(PyObject* module, PyObject* const* args, Py_ssize_t count)
 
 // Volume and sectors.
 XWF_DECLARE(GetVolumeName);

@@ -24,9 +24,10 @@ enum Property : std::uint32_t {
 
 // One property of a guarded handle, its 64-bit answer converted by `convert`.
 template <Property property, typename Convert>
-PyObject* PropertyOf(PyObject* args, const char* name, Convert convert) {
-    return Call<GuardedHandle>(
-        args, name, [&](host::Handle item) { return convert(host::functions.XWF_GetProp(item, property, nullptr)); });
+PyObject* PropertyOf(PyObject* const* args, Py_ssize_t count, const char* name, Convert convert) {
+    return Call<GuardedHandle>(args, count, name, [&](host::Handle item) {
+        return convert(host::functions.XWF_GetProp(item, property, nullptr));
+    });
 }
 
 PyObject* PropertyText(std::int64_t answer) {
@@ -35,8 +36,8 @@ PyObject* PropertyText(std::int64_t answer) {
 
 // The two offsets of an item; `pick` chooses the one to return.
 template <typename Pick>
-PyObject* ItemOffset(PyObject* args, const char* name, Pick pick) {
-    return Call<ItemId>(args, name, [&](std::int32_t itemId) {
+PyObject* ItemOffset(PyObject* const* args, Py_ssize_t count, const char* name, Pick pick) {
+    return Call<ItemId>(args, count, name, [&](std::int32_t itemId) {
         std::int64_t fileSystemInfoOffset = 0;
         std::int64_t firstDataSector = 0;
         host::functions.XWF_GetItemOfs(itemId, &fileSystemInfoOffset, &firstDataSector);
@@ -45,8 +46,8 @@ PyObject* ItemOffset(PyObject* args, const char* name, Pick pick) {
 }
 
 // The start or the end of the selected block; 0 when the host has none.
-PyObject* BlockBound(PyObject* args, const char* name, bool wantEnd) {
-    return Call<GuardedHandle>(args, name, [&](host::Handle volume) {
+PyObject* BlockBound(PyObject* const* args, Py_ssize_t count, const char* name, bool wantEnd) {
+    return Call<GuardedHandle>(args, count, name, [&](host::Handle volume) {
         std::int64_t bound = 0;
         const std::int32_t defined = wantEnd ? host::functions.XWF_GetBlock(volume, nullptr, &bound)
                                              : host::functions.XWF_GetBlock(volume, &bound, nullptr);
@@ -56,83 +57,90 @@ PyObject* BlockBound(PyObject* args, const char* name, bool wantEnd) {
 
 }  // namespace
 
-PyObject* xwf_GetItemCount(PyObject*, PyObject* args) {
-    return Call<GuardedHandle>(args, "XWF_GetItemCount_Wrapper", [](host::Handle volume) {
+PyObject* xwf_GetItemCount(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<GuardedHandle>(args, count, "XWF_GetItemCount_Wrapper", [](host::Handle volume) {
         return FromSigned32(static_cast<std::int32_t>(host::functions.XWF_GetItemCount(volume)));
     });
 }
 
-PyObject* xwf_GetItemSize(PyObject*, PyObject* args) {
-    return Call<ItemId>(args, "XWF_GetItemSize_Wrapper",
+PyObject* xwf_GetItemSize(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<ItemId>(args, count, "XWF_GetItemSize_Wrapper",
                         [](std::int32_t itemId) { return FromSigned64(host::functions.XWF_GetItemSize(itemId)); });
 }
 
-PyObject* xwf_GetFileSystemInfoOffset(PyObject*, PyObject* args) {
-    return ItemOffset(args, "XWF_GetItemOfs_Wrapper", [](std::int64_t offset, std::int64_t) { return offset; });
+PyObject* xwf_GetFileSystemInfoOffset(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return ItemOffset(args, count, "XWF_GetItemOfs_Wrapper", [](std::int64_t offset, std::int64_t) { return offset; });
 }
 
-PyObject* xwf_GetItemFirstDataSector(PyObject*, PyObject* args) {
-    return ItemOffset(args, "getItemFirstDataSector_Wrapper", [](std::int64_t, std::int64_t sector) { return sector; });
+PyObject* xwf_GetItemFirstDataSector(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return ItemOffset(args, count, "getItemFirstDataSector_Wrapper",
+                      [](std::int64_t, std::int64_t sector) { return sector; });
 }
 
-PyObject* xwf_GetItemName(PyObject*, PyObject* args) {
-    return Call<ItemId>(args, "GetItemName_Wrapper",
+PyObject* xwf_GetItemName(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<ItemId>(args, count, "GetItemName_Wrapper",
                         [](std::int32_t itemId) { return FromHostText(host::functions.XWF_GetItemName(itemId)); });
 }
 
-PyObject* xwf_GetItemInformation(PyObject*, PyObject* args) {
-    return Call<Int32, Int32>(args, "GetItemInformation_Wrapper", [](std::int32_t itemId, std::int32_t infoType) {
-        // A host that leaves the flag alone reports success.
-        std::int32_t success = 1;
-        PyRef value(FromSigned64(host::functions.XWF_GetItemInformation(itemId, infoType, &success)));
-        PyRef found(FromTruth(success));
-        if (!value || !found) return static_cast<PyObject*>(nullptr);
-        return PyTuple_Pack(2, value.get(), found.get());
-    });
+PyObject* xwf_GetItemInformation(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<Int32, Int32>(
+        args, count, "GetItemInformation_Wrapper", [](std::int32_t itemId, std::int32_t infoType) {
+            // A host that leaves the flag alone reports success.
+            std::int32_t success = 1;
+            PyRef value(FromSigned64(host::functions.XWF_GetItemInformation(itemId, infoType, &success)));
+            PyRef found(FromTruth(success));
+            if (!value || !found) return static_cast<PyObject*>(nullptr);
+            return PyTuple_Pack(2, value.get(), found.get());
+        });
 }
 
-PyObject* xwf_GetItemParent(PyObject*, PyObject* args) {
-    return Call<ItemId>(args, "GetItemParent_Wrapper",
+PyObject* xwf_GetItemParent(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<ItemId>(args, count, "GetItemParent_Wrapper",
                         [](std::int32_t itemId) { return FromSigned32(host::functions.XWF_GetItemParent(itemId)); });
 }
 
-PyObject* xwf_GetPhysicalSize(PyObject*, PyObject* args) {
-    return PropertyOf<kPhysicalSize>(args, "GetPhysicalSize", FromSigned64);
+PyObject* xwf_GetPhysicalSize(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return PropertyOf<kPhysicalSize>(args, count, "GetPhysicalSize", FromSigned64);
 }
 
-PyObject* xwf_GetLogicalSize(PyObject*, PyObject* args) {
-    return PropertyOf<kLogicalSize>(args, "GetLogicalSize", FromSigned64);
+PyObject* xwf_GetLogicalSize(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return PropertyOf<kLogicalSize>(args, count, "GetLogicalSize", FromSigned64);
 }
 
-PyObject* xwf_GetDataLength(PyObject*, PyObject* args) {
-    return PropertyOf<kValidDataLength>(args, "GetDataLength", FromSigned64);
+PyObject* xwf_GetDataLength(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return PropertyOf<kValidDataLength>(args, count, "GetDataLength", FromSigned64);
 }
 
-PyObject* xwf_GetFileAttributes(PyObject*, PyObject* args) {
-    return PropertyOf<kAttributes>(args, "GetFileAttributes", [](std::int64_t answer) {
+PyObject* xwf_GetFileAttributes(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return PropertyOf<kAttributes>(args, count, "GetFileAttributes", [](std::int64_t answer) {
         return FromUnsigned32(static_cast<std::uint32_t>(answer));
     });
 }
 
-PyObject* xwf_GetFilePath(PyObject*, PyObject* args) {
-    return PropertyOf<kFilePath>(args, "GetFilePath", PropertyText);
+PyObject* xwf_GetFilePath(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return PropertyOf<kFilePath>(args, count, "GetFilePath", PropertyText);
 }
 
-PyObject* xwf_GetPureName(PyObject*, PyObject* args) {
-    return PropertyOf<kPureName>(args, "GetPureName", PropertyText);
+PyObject* xwf_GetPureName(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return PropertyOf<kPureName>(args, count, "GetPureName", PropertyText);
 }
 
-PyObject* xwf_GetParentVolume(PyObject*, PyObject* args) {
-    return PropertyOf<kParentVolume>(args, "GetParentVolume", [](std::int64_t answer) {
+PyObject* xwf_GetParentVolume(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return PropertyOf<kParentVolume>(args, count, "GetParentVolume", [](std::int64_t answer) {
         return FromUnsigned64(static_cast<std::uint64_t>(answer));
     });
 }
 
-PyObject* xwf_GetWindow(PyObject*, PyObject* args) {
-    return PropertyOf<kWindowNumber>(
-        args, "GetWindow", [](std::int64_t answer) { return FromUnsigned32(static_cast<std::uint16_t>(answer)); });
+PyObject* xwf_GetWindow(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return PropertyOf<kWindowNumber>(args, count, "GetWindow", [](std::int64_t answer) {
+        return FromUnsigned32(static_cast<std::uint16_t>(answer));
+    });
 }
 
-PyObject* xwf_GetBlockStart(PyObject*, PyObject* args) { return BlockBound(args, "GetBlockStart", false); }
+PyObject* xwf_GetBlockStart(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return BlockBound(args, count, "GetBlockStart", false);
+}
 
-PyObject* xwf_GetBlockEnd(PyObject*, PyObject* args) { return BlockBound(args, "GetBlockEnd", true); }
+PyObject* xwf_GetBlockEnd(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return BlockBound(args, count, "GetBlockEnd", true);
+}

@@ -1,7 +1,12 @@
 // The module definition and its method table: 46 functions, each taking
-// positional arguments only, with the doc strings that help() shows.
+// positional arguments only, with the doc strings that help() shows. The
+// interpreter hands each its arguments as a vector (METH_FASTCALL), without
+// building a tuple; what a script sees on a refused call stays what it saw
+// when they took a tuple (METH_VARARGS).
 #include "xwf/module.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <new>
 
@@ -10,12 +15,22 @@
 
 namespace {
 
-// No C++ exception may unwind into the interpreter. The text library throws
-// only when memory runs out.
-template <PyCFunction function>
-PyObject* Guarded(PyObject* module, PyObject* args) noexcept {
+using Function = PyObject* (*)(PyObject* module, PyObject* const* args, Py_ssize_t count);
+
+// A method's name as a template argument.
+template <std::size_t Size>
+struct MethodName {
+    constexpr MethodName(const char (&name)[Size]) { std::copy_n(name, Size, text); }
+    char text[Size];
+};
+
+// Runs one function of the module for the interpreter. No C++ exception may
+// unwind into the interpreter; the text library throws only when memory runs
+// out.
+template <Function function>
+PyObject* Guarded(PyObject* module, PyObject* const* args, Py_ssize_t count) noexcept {
     try {
-        return function(module, args);
+        return function(module, args, count);
     } catch (const VellException&) {
         return PyErr_NoMemory();
     } catch (const std::bad_alloc&) {
@@ -28,8 +43,32 @@ PyObject* Guarded(PyObject* module, PyObject* args) noexcept {
     return nullptr;
 }
 
-#define XWF_METHOD(name, doc) \
-    { #name, &Guarded < &xwf_##name>, METH_VARARGS, doc }
+// The entry of the method table (METH_FASTCALL | METH_KEYWORDS). It refuses
+// keywords itself, in the words that the interpreter uses for METH_VARARGS:
+// for METH_FASTCALL alone it would name the module too. And it raises the
+// SystemError of a null result without an exception, which the interpreter's
+// specialised calls word differently (or assert on) for fast functions.
+template <Function function, MethodName name>
+PyObject* Entry(PyObject* module, PyObject* const* args, Py_ssize_t count, PyObject* keywordNames) noexcept {
+    if (keywordNames != nullptr && PyTuple_Size(keywordNames) != 0) {
+        PyErr_Format(PyExc_TypeError, "%.200s() takes no keyword arguments", name.text);
+        return nullptr;
+    }
+    PyObject* const result = Guarded<function>(module, args, count);
+    if (result == nullptr && PyErr_Occurred() == nullptr)
+        PyErr_Format(PyExc_SystemError, "<built-in function %s> returned NULL without setting an exception", name.text);
+    return result;
+}
+
+// PyMethodDef holds every kind of function as a PyCFunction; the flags tell
+// the interpreter the real signature.
+// clang-format off
+#define XWF_METHOD(name, doc)                                                                           \
+    {                                                                                                   \
+        #name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&Entry<&xwf_##name, #name>)), \
+            METH_FASTCALL | METH_KEYWORDS, doc                                                          \
+    }
+// clang-format on
 
 PyMethodDef methods[] = {
     XWF_METHOD(OutputMessage, "OutputMessage(msg, flags): Print msg to message window"),

@@ -32,13 +32,12 @@ PyObject* AskForFileName(bool save) {
 
 }  // namespace
 
-PyObject* xwf_OutputMessage(PyObject*, PyObject* args) {
-    std::array<PyObject*, 2> slots;
-    if (!Unpack<2, 2>(args, "XWF_OutputMessage_Wrapper", slots)) return nullptr;
+PyObject* xwf_OutputMessage(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    if (!HasArgumentCount("XWF_OutputMessage_Wrapper", count, 2, 2)) return nullptr;
     // The flags are converted before the message.
     std::int32_t flags = 0;
     VellCPString message;
-    if (!Int32::Convert(slots[1], flags) || !Text::Convert(slots[0], message)) return nullptr;
+    if (!Int32::Convert(args[1], flags) || !Text::Convert(args[0], message)) return nullptr;
     // A message of a single line feed writes nothing.
     if (!message.Equals(NewLine)) {
         VellCPString line(host::CurrentScriptName(), codepage::kUtf16);
@@ -49,44 +48,44 @@ PyObject* xwf_OutputMessage(PyObject*, PyObject* args) {
     return NoResult();
 }
 
-PyObject* xwf_ShowProgress(PyObject*, PyObject* args) {
-    return Call<Text, OptionalInt32>(args, "ShowProgress", [](const VellCPString& caption, std::int32_t flags) {
+PyObject* xwf_ShowProgress(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<Text, OptionalInt32>(args, count, "ShowProgress", [](const VellCPString& caption, std::int32_t flags) {
         host::functions.XWF_ShowProgress(caption.Utf16(), static_cast<std::uint32_t>(flags));
         return NoResult();
     });
 }
 
-PyObject* xwf_SetProgressPercentage(PyObject*, PyObject* args) {
-    return Call<Int32>(args, "XWF_SetProgressPercentage_Wrapper", [](std::int32_t percent) {
+PyObject* xwf_SetProgressPercentage(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<Int32>(args, count, "XWF_SetProgressPercentage_Wrapper", [](std::int32_t percent) {
         host::functions.XWF_SetProgressPercentage(static_cast<std::uint32_t>(percent));
         PumpOneMessage();
         return NoResult();
     });
 }
 
-PyObject* xwf_SetProgressDescription(PyObject*, PyObject* args) {
-    return Call<Text>(args, "XWF_SetProgressDescription_Wrapper", [](const VellCPString& description) {
+PyObject* xwf_SetProgressDescription(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<Text>(args, count, "XWF_SetProgressDescription_Wrapper", [](const VellCPString& description) {
         host::functions.XWF_SetProgressDescription(description.Utf16());
         return NoResult();
     });
 }
 
-PyObject* xwf_HideProgress(PyObject*, PyObject*) {
+PyObject* xwf_HideProgress(PyObject*, PyObject* const*, Py_ssize_t) {
     host::functions.XWF_HideProgress();
     PumpOneMessage();
     return NoResult();
 }
 
-PyObject* xwf_ProcessMessages(PyObject*, PyObject*) {
+PyObject* xwf_ProcessMessages(PyObject*, PyObject* const*, Py_ssize_t) {
     PumpOneMessage();
     return NoResult();
 }
 
-PyObject* xwf_GetOpenFileName(PyObject*, PyObject*) { return AskForFileName(false); }
+PyObject* xwf_GetOpenFileName(PyObject*, PyObject* const*, Py_ssize_t) { return AskForFileName(false); }
 
-PyObject* xwf_GetSaveFileName(PyObject*, PyObject*) { return AskForFileName(true); }
+PyObject* xwf_GetSaveFileName(PyObject*, PyObject* const*, Py_ssize_t) { return AskForFileName(true); }
 
-PyObject* xwf_AllocConsole(PyObject*, PyObject*) {
+PyObject* xwf_AllocConsole(PyObject*, PyObject* const*, Py_ssize_t) {
     // A process that already has a console keeps it; nothing is tested.
     AllocConsole();
     CrtReopenStandardOutput("CONOUT$", "w");

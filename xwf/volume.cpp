@@ -28,62 +28,62 @@ struct VolumeInformation {
 // Parses the volume handle ("n"), lets `ask` call XWF_GetVolumeInformation
 // and converts what `ask` returns.
 template <typename Ask>
-PyObject* VolumeInformationValue(PyObject* args, Ask ask) {
+PyObject* VolumeInformationValue(PyObject* const* args, Py_ssize_t count, Ask ask) {
     host::Handle volume = nullptr;
-    if (!ParseVolumeHandle(args, volume)) return nullptr;
+    if (!ParseVolumeHandle(args, count, volume)) return nullptr;
     VolumeInformation information;
     return ask(volume, information);
 }
 
 }  // namespace
 
-PyObject* xwf_GetVolumeName(PyObject*, PyObject* args) {
-    Py_ssize_t volume = 0;
+PyObject* xwf_GetVolumeName(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    host::Handle volume = nullptr;
     long nameType = 0;
-    if (PyArg_ParseTuple(args, "nl", &volume, &nameType) == 0 || !FitsLong32(nameType)) return nullptr;
+    if (!ParseVolumeHandleAndLong(args, count, volume, nameType) || !FitsLong32(nameType)) return nullptr;
     TextBuffer<kNameUnits> name;
-    host::functions.XWF_GetVolumeName(ToHandle(volume), name.data(), static_cast<std::uint32_t>(nameType));
+    host::functions.XWF_GetVolumeName(volume, name.data(), static_cast<std::uint32_t>(nameType));
     return FromBufferText(name);
 }
 
-PyObject* xwf_GetVolumeFileSystem(PyObject*, PyObject* args) {
-    return VolumeInformationValue(args, [](host::Handle volume, VolumeInformation& out) {
+PyObject* xwf_GetVolumeFileSystem(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return VolumeInformationValue(args, count, [](host::Handle volume, VolumeInformation& out) {
         host::functions.XWF_GetVolumeInformation(volume, &out.fileSystem, nullptr, nullptr, nullptr, nullptr);
         return FromSigned32(out.fileSystem);
     });
 }
 
-PyObject* xwf_GetVolumeBytesPerSector(PyObject*, PyObject* args) {
-    return VolumeInformationValue(args, [](host::Handle volume, VolumeInformation& out) {
+PyObject* xwf_GetVolumeBytesPerSector(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return VolumeInformationValue(args, count, [](host::Handle volume, VolumeInformation& out) {
         host::functions.XWF_GetVolumeInformation(volume, &out.fileSystem, &out.bytesPerSector, &out.sectorsPerCluster,
                                                  &out.clusterCount, &out.firstClusterSectorNo);
         return FromSigned32(static_cast<std::int32_t>(out.bytesPerSector));
     });
 }
 
-PyObject* xwf_GetVolumeSectorsPerCluster(PyObject*, PyObject* args) {
-    return VolumeInformationValue(args, [](host::Handle volume, VolumeInformation& out) {
+PyObject* xwf_GetVolumeSectorsPerCluster(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return VolumeInformationValue(args, count, [](host::Handle volume, VolumeInformation& out) {
         host::functions.XWF_GetVolumeInformation(volume, nullptr, nullptr, &out.sectorsPerCluster, nullptr, nullptr);
         return FromSigned32(static_cast<std::int32_t>(out.sectorsPerCluster));
     });
 }
 
-PyObject* xwf_GetVolumeClusterCount(PyObject*, PyObject* args) {
-    return VolumeInformationValue(args, [](host::Handle volume, VolumeInformation& out) {
+PyObject* xwf_GetVolumeClusterCount(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return VolumeInformationValue(args, count, [](host::Handle volume, VolumeInformation& out) {
         host::functions.XWF_GetVolumeInformation(volume, nullptr, nullptr, nullptr, &out.clusterCount, nullptr);
         return FromSigned64(out.clusterCount);
     });
 }
 
-PyObject* xwf_GetVolumeFirstClusterSectorNo(PyObject*, PyObject* args) {
-    return VolumeInformationValue(args, [](host::Handle volume, VolumeInformation& out) {
+PyObject* xwf_GetVolumeFirstClusterSectorNo(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return VolumeInformationValue(args, count, [](host::Handle volume, VolumeInformation& out) {
         host::functions.XWF_GetVolumeInformation(volume, nullptr, nullptr, nullptr, nullptr, &out.firstClusterSectorNo);
         return FromSigned64(out.firstClusterSectorNo);
     });
 }
 
-PyObject* xwf_GetSectorContentsString(PyObject*, PyObject* args) {
-    return Call<Handle, Int64>(args, "XWF_GetSectorContentsString_Wrapper",
+PyObject* xwf_GetSectorContentsString(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<Handle, Int64>(args, count, "XWF_GetSectorContentsString_Wrapper",
                                [](host::Handle volume, std::int64_t sector) {
                                    TextBuffer<kNameUnits> description;
                                    host::functions.XWF_GetSectorContents(volume, sector, description.data(), nullptr);
@@ -91,18 +91,20 @@ PyObject* xwf_GetSectorContentsString(PyObject*, PyObject* args) {
                                });
 }
 
-PyObject* xwf_GetItemIDForSector(PyObject*, PyObject* args) {
-    return Call<Handle, Int64>(args, "XWF_GetItemIDForSector_Wrapper", [](host::Handle volume, std::int64_t sector) {
-        // The host is relied on to write the ID; -1 ("no item") if it does not.
-        std::int32_t itemId = -1;
-        host::functions.XWF_GetSectorContents(volume, sector, nullptr, &itemId);
-        return FromSigned32(itemId);
-    });
+PyObject* xwf_GetItemIDForSector(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    return Call<Handle, Int64>(args, count, "XWF_GetItemIDForSector_Wrapper",
+                               [](host::Handle volume, std::int64_t sector) {
+                                   // The host is relied on to write the ID; -1 ("no item") if it does not.
+                                   std::int32_t itemId = -1;
+                                   host::functions.XWF_GetSectorContents(volume, sector, nullptr, &itemId);
+                                   return FromSigned32(itemId);
+                               });
 }
 
-PyObject* xwf_Read(PyObject*, PyObject* args) {
+PyObject* xwf_Read(PyObject*, PyObject* const* args, Py_ssize_t count) {
     return Call<Handle, Int64, Int32>(
-        args, "XWF_Read_Wrapper", [](host::Handle volume, std::int64_t offset, std::int32_t byteCount) -> PyObject* {
+        args, count, "XWF_Read_Wrapper",
+        [](host::Handle volume, std::int64_t offset, std::int32_t byteCount) -> PyObject* {
             if (byteCount < 0) {
                 PyErr_SetString(PyExc_ValueError, "byteCount must not be negative");
                 return nullptr;

@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "platform/stand_in_host.h"
 #include "platform/win32.h"
 
 namespace {
 
-TEST(Console, OnlyTheFirstAllocationSucceedsAndEveryCallIsCounted) {
-    const std::size_t before = StandIn_AllocConsoleCount();
-    EXPECT_TRUE(AllocConsole());
-    SetLastError(ERROR_SUCCESS);
+// A process has one console at most: once it has one, whether its own from
+// the start or from AllocConsole, AllocConsole fails.
+TEST(Console, ProcessHasOneAtMost) {
+    AllocConsole();
     EXPECT_FALSE(AllocConsole());
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(StandIn_AllocConsoleCount(), before + 2);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,9 +6,13 @@
 #include <string>
 
 #include "case_name.h"
-#include "child_process.h"
 #include "platform/win32.h"
 #include "temp_folder.h"
+#include "wine.h"
+
+#ifndef _WIN32
+#include "child_process.h"
+#endif
 
 namespace {
 
@@ -25,8 +28,8 @@ std::string Contents(const fs::path& path) {
 void Store(const fs::path& path, const std::string& contents) { std::ofstream(path, std::ios::binary) << contents; }
 
 HANDLE Open(const fs::path& path, DWORD access, DWORD disposition) {
-    return CreateFileW(path.u16string().c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return CreateFileW(WinText(path.u16string().c_str()), access, FILE_SHARE_READ, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 class FileTest : public testing::Test {
@@ -90,6 +93,7 @@ struct OpenFailureCase {
     DWORD access;
     DWORD disposition;
     DWORD error;
+    const char* wineDiffers = nullptr;
 };
 
 class OpenFailures : public FileTest, public testing::WithParamInterface<OpenFailureCase> {
@@ -102,6 +106,7 @@ protected:
 
 TEST_P(OpenFailures, GiveInvalidHandleValueAndTheWindowsError) {
     const OpenFailureCase& c = GetParam();
+    SKIP_WHERE_WINE_DIFFERS(c.wineDiffers);
     EXPECT_EQ(Open(Path(c.relativePath), c.access, c.disposition), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), c.error);
 }
@@ -118,20 +123,29 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailureCase{"folder_for_reading", "folder", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
         OpenFailureCase{"folder_for_writing", "folder", GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
         OpenFailureCase{"folder_with_create_new", "folder", GENERIC_WRITE, CREATE_NEW, ERROR_FILE_EXISTS},
-        OpenFailureCase{"name_too_long", longName.c_str(), GENERIC_WRITE, CREATE_ALWAYS, ERROR_FILENAME_EXCED_RANGE},
+        // A path beyond MAX_PATH is refused without the "\\?\" prefix.
+        OpenFailureCase{"name_too_long", longName.c_str(), GENERIC_WRITE, CREATE_ALWAYS, ERROR_FILENAME_EXCED_RANGE,
+                        "paths beyond MAX_PATH are taken"},
+        // TRUNCATE_EXISTING needs GENERIC_WRITE.
         OpenFailureCase{"truncate_without_write_access", "plain.txt", GENERIC_READ, TRUNCATE_EXISTING,
-                        ERROR_INVALID_PARAMETER},
+                        ERROR_INVALID_PARAMETER, "TRUNCATE_EXISTING opens a file for reading only"},
         OpenFailureCase{"no_disposition", "plain.txt", GENERIC_READ, 0, ERROR_INVALID_PARAMETER},
         OpenFailureCase{"unknown_disposition", "plain.txt", GENERIC_READ, 6, ERROR_INVALID_PARAMETER}),
     CaseName());
 
-TEST_F(FileTest, NullAndEmptyNamesFail) {
-    EXPECT_EQ(CreateFileW(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(CreateFileW(u"", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+TEST_F(FileTest, EmptyNameIsAPathNotFound) {
+    EXPECT_EQ(CreateFileW(WinText(u""), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_PATH_NOT_FOUND});
 }
 
+// Windows documents no error number for a null name.
+TEST_F(FileTest, NullNameFails) {
+    EXPECT_EQ(CreateFileW(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+}
+
+#ifndef _WIN32
+// Windows grants access through access control lists; their Linux
+// counterpart is the permission bits, which bind unprivileged users only.
 TEST_F(FileTest, FolderWithoutAccessRefusesNewFiles) {
     fs::create_directory(Path("locked"));
     fs::permissions(Path("locked"), fs::perms::none);
@@ -143,6 +157,7 @@ TEST_F(FileTest, FolderWithoutAccessRefusesNewFiles) {
     EXPECT_EQ(refused, 0);
     EXPECT_FALSE(fs::exists(Path("locked/new.txt")));
 }
+#endif
 
 TEST_F(FileTest, WrittenBytesAreReadBackInPieces) {
     const fs::path path = Path("data.bin");
@@ -174,32 +189,44 @@ TEST_F(FileTest, WrittenBytesAreReadBackInPieces) {
     EXPECT_TRUE(CloseHandle(reader));
 }
 
-TEST_F(FileTest, HandlesOnlyDoWhatTheyWereOpenedFor) {
+TEST_F(FileTest, ReadOnlyHandleDoesNotWrite) {
     const fs::path path = Path("data.bin");
     Store(path, "abc");
-    char buffer[4];
-    DWORD count = 99;
-    HANDLE writer = Open(path, GENERIC_WRITE, OPEN_EXISTING);
-    EXPECT_FALSE(ReadFile(writer, buffer, 3, &count, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(count, 0u);
     HANDLE reader = Open(path, GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    DWORD count = 99;
     EXPECT_FALSE(WriteFile(reader, "x", 1, &count, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    CloseHandle(writer);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+    EXPECT_EQ(count, 0u);
     CloseHandle(reader);
     EXPECT_EQ(Contents(path), "abc");
 }
 
+TEST_F(FileTest, WriteOnlyHandleDoesNotRead) {
+    const fs::path path = Path("data.bin");
+    Store(path, "abc");
+    HANDLE writer = Open(path, GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    char buffer[4];
+    DWORD count = 99;
+    EXPECT_FALSE(ReadFile(writer, buffer, 3, &count, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+    EXPECT_EQ(count, 0u);
+    CloseHandle(writer);
+}
+
+#ifndef _WIN32
+// Linux's device that is always full.
 TEST_F(FileTest, FullDiskIsReported) {
     HANDLE full = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
     ASSERT_NE(full, INVALID_HANDLE_VALUE);
     DWORD written = 99;
     EXPECT_FALSE(WriteFile(full, "abc", 3, &written, nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_DISK_FULL});
     EXPECT_EQ(written, 0u);
     CloseHandle(full);
 }
+#endif
 
 TEST_F(FileTest, SizeAbove4GiBComesInTwoParts) {
     const fs::path path = Path("sparse.bin");
@@ -212,18 +239,20 @@ TEST_F(FileTest, SizeAbove4GiBComesInTwoParts) {
     SetLastError(0xDEAD);
     EXPECT_EQ(GetFileSize(file, &high), INVALID_FILE_SIZE);
     EXPECT_EQ(high, 1u);
-    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_SUCCESS});
     EXPECT_EQ(GetFileSize(file, nullptr), INVALID_FILE_SIZE);
     CloseHandle(file);
 }
 
-TEST_F(FileTest, NamesBeyondAsciiReachTheFileSystemAsUtf8) {
+TEST_F(FileTest, NamesBeyondAsciiReachTheFileSystemIntact) {
     const std::u16string name = u"caf\u00E9 \xD83D\xDE00.txt";
-    const fs::path path = Path("caf\xC3\xA9 \xF0\x9F\x98\x80.txt");
-    HANDLE file = CreateFileW((Path("").u16string() + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE file = Open(Path("") / name, GENERIC_WRITE, CREATE_NEW);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
-    EXPECT_TRUE(fs::exists(path));
+    // On Linux the file system has the name in UTF-8.
+    std::u16string stored;
+    for (const auto& entry : fs::directory_iterator(Path(""))) stored = entry.path().filename().u16string();
+    EXPECT_EQ(stored, name);
 }
 
 TEST_F(FileTest, ClosedAndForeignHandlesAreInvalid) {
@@ -237,15 +266,15 @@ TEST_F(FileTest, ClosedAndForeignHandlesAreInvalid) {
     char buffer[1];
     DWORD count = 0;
     DWORD high = 0;
-    for (HANDLE bad : {file, static_cast<HANDLE>(nullptr), reinterpret_cast<HANDLE>(0x4)}) {
+    for (HANDLE bad : {file, static_cast<HANDLE>(nullptr)}) {
         EXPECT_FALSE(CloseHandle(bad));
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
         EXPECT_FALSE(ReadFile(bad, buffer, 1, &count, nullptr));
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
         EXPECT_FALSE(WriteFile(bad, buffer, 1, &count, nullptr));
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
         EXPECT_EQ(GetFileSize(bad, &high), INVALID_FILE_SIZE);
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
     }
     // The current process's pseudo handle (the same value as
     // INVALID_HANDLE_VALUE) closes without effect.

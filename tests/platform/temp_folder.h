@@ -1,17 +1,33 @@
-// A fresh folder under the system's temporary folder, removed with all its
-// contents when the object goes.
+// A fresh folder under the system's temporary folder (on Linux open to its
+// owner only), removed with all its contents when the object goes.
 #pragma once
 
 #include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <cstdlib>
+#endif
 
 class TempFolder {
 public:
     TempFolder() {
+#ifndef _WIN32
         std::string pattern = (std::filesystem::temp_directory_path() / "platform_test_XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
         path_ = pattern;
+#else
+        // A name nobody else has taken: creating an existing folder fails.
+        std::random_device random;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        do {
+            path_ = base / ("platform_test_" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
+#endif
     }
     ~TempFolder() {
         std::error_code ignored;

@@ -1,8 +1,11 @@
 // The module object: its 46 functions in table order with their doc strings,
-// their unpacking names, keyword refusal, and nothing else in the module.
+// their unpacking names, keyword refusal, and nothing else in the module; and
+// the words of every refused call, compared with those of the tuple path.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/xwf/script.h"
@@ -223,6 +226,142 @@ TEST(XwfModule, SecondImportGivesTheSameModule) {
     script.Run("import sys\nimport xwf as again");
     EXPECT_EQ(script.Evaluate("again is xwf and sys.modules['xwf'] is xwf").text, "True");
     EXPECT_EQ(Script().Evaluate("xwf is __import__('sys').modules['xwf']").text, "True");
+}
+
+// ---- The tuple path -------------------------------------------------------
+// The functions took their arguments as a tuple (METH_VARARGS) before they
+// took the interpreter's vector. The module tuple_path keeps that path as the
+// reference for the words of a refused call: a function of each name that
+// takes a tuple, unpacks it as the entry's function did (PyArg_UnpackTuple
+// under the unpacking name, or PyArg_ParseTuple with the format) and then
+// returns null without an exception, as a refused negative ID or handle did.
+
+constexpr std::size_t kFunctionCount = 46;
+
+const char* FormatOf(const Entry& entry) { return entry.most == 1 ? "n" : "nl"; }
+
+template <std::size_t Index>
+PyObject* TuplePathFunction(PyObject*, PyObject* args) {
+    const Entry& entry = kTable[Index];
+    if (entry.unpackingName == nullptr) {
+        Py_ssize_t handle = 0;
+        long value = 0;
+        if (PyArg_ParseTuple(args, FormatOf(entry), &handle, &value) == 0) return nullptr;
+    } else if (*entry.unpackingName != '\0') {
+        PyObject* slots[3] = {};
+        if (PyArg_UnpackTuple(args, entry.unpackingName, entry.least, entry.most, &slots[0], &slots[1], &slots[2]) == 0)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+template <std::size_t... Index>
+std::vector<PyMethodDef> TuplePathMethods(std::index_sequence<Index...>) {
+    return {PyMethodDef{kTable[Index].name, &TuplePathFunction<Index>, METH_VARARGS, nullptr}...,
+            PyMethodDef{nullptr, nullptr, 0, nullptr}};
+}
+
+// A script with xwf and tuple_path imported, and texts(call): the distinct
+// texts of the SystemErrors that a hundred runs of `call` raise, so that the
+// interpreter's specialised calls are reached as well.
+class XwfRefusedCalls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(kTable.size(), kFunctionCount);
+        static std::vector<PyMethodDef> methods = TuplePathMethods(std::make_index_sequence<kFunctionCount>{});
+        static PyModuleDef definition = {
+            PyModuleDef_HEAD_INIT, "tuple_path", nullptr, -1, methods.data(), nullptr, nullptr, nullptr, nullptr};
+        PyObject* const modules = PyImport_GetModuleDict();
+        if (PyDict_GetItemString(modules, "tuple_path") == nullptr) {
+            PyRef module(PyModule_Create(&definition));
+            ASSERT_TRUE(module);
+            ASSERT_EQ(PyDict_SetItemString(modules, "tuple_path", module.get()), 0);
+        }
+        const Outcome prepared = script_.Run(
+            "import tuple_path\n"
+            "def texts(call):\n"
+            "    seen = []\n"
+            "    for _ in range(100):\n"
+            "        try:\n"
+            "            call()\n"
+            "        except SystemError as error:\n"
+            "            if str(error) not in seen: seen.append(str(error))\n"
+            "    return seen\n");
+        ASSERT_FALSE(prepared.failed) << prepared.text;
+        testhost::Reset();
+    }
+
+    // `name(arguments)` through xwf and through tuple_path: both must raise,
+    // with the same words.
+    void ExpectSameRefusal(const std::string& name, const std::string& arguments) {
+        const std::string call = name + "(" + arguments + ")";
+        SCOPED_TRACE(call);
+        const Outcome reference = script_.Evaluate("tuple_path." + call);
+        const Outcome outcome = script_.Evaluate("xwf." + call);
+        ASSERT_TRUE(reference.failed);
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_EQ(outcome.text, reference.text);
+    }
+
+    Script script_;
+};
+
+TEST_F(XwfRefusedCalls, WrongCountsKeepTheWordsOfTheTuplePath) {
+    for (const Entry& entry : kTable) {
+        if (entry.unpackingName != nullptr && *entry.unpackingName == '\0') continue;
+        for (int count = 0; count <= entry.most + 2; ++count) {
+            if (count >= entry.least && count <= entry.most) continue;
+            std::string arguments;
+            for (int i = 0; i < count; ++i) arguments += (i == 0 ? "1" : ", 1");
+            ExpectSameRefusal(entry.name, arguments);
+        }
+    }
+    EXPECT_TRUE(testhost::Calls().empty());
+}
+
+TEST_F(XwfRefusedCalls, KeywordRefusalKeepsTheWordsOfTheTuplePath) {
+    for (const Entry& entry : kTable) {
+        ExpectSameRefusal(entry.name, "1, flags=0");
+        ExpectSameRefusal(entry.name, "*(1, 2), **{'flags': 0, 'more': 1}");
+        ExpectSameRefusal(entry.name, "flags=0");
+    }
+    EXPECT_TRUE(testhost::Calls().empty());
+    // An empty keyword dictionary is no keyword.
+    EXPECT_EQ(script_.Evaluate("xwf.GetItemSize(3, **{})").text, "0");
+    EXPECT_EQ(testhost::Calls().size(), 1u);
+}
+
+TEST_F(XwfRefusedCalls, FormatConversionErrorsKeepTheWordsOfTheTuplePath) {
+    ASSERT_FALSE(script_
+                     .Run("class Index:\n"
+                          "    def __index__(self): raise ValueError('no index')\n")
+                     .failed);
+    const std::vector<std::string> handleArguments = {"'1'", "1.5",     "None",  "b'1'",
+                                                      "[]",  "Index()", "2**63", "-2**63 - 1"};
+    // Exact ints that do not fit leave the short way for PyArg_ParseTuple's.
+    const std::vector<std::string> pairArguments = {"1, '2'", "1, 2.5",     "1, None",    "1, 2**64", "1, Index()",
+                                                    "'1', 2", "2**63, 'x'", "Index(), 2", "2**63, 2", "1, -2**63 - 1"};
+    for (const Entry& entry : kTable) {
+        if (entry.unpackingName != nullptr) continue;
+        for (const std::string& arguments : entry.most == 1 ? handleArguments : pairArguments)
+            ExpectSameRefusal(entry.name, arguments);
+    }
+    EXPECT_TRUE(testhost::Calls().empty());
+}
+
+TEST_F(XwfRefusedCalls, RefusedNegativeValuesKeepTheWordsOfTheTuplePathInLoops) {
+    // One of each guard: item IDs, handles, a property, a later text argument.
+    const std::vector<std::pair<std::string, std::string>> calls = {
+        {"GetItemSize", "-5"}, {"GetItemCount", "-1"},        {"GetBlockEnd", "-2**63"},
+        {"GetFilePath", "-1"}, {"AddToReportTable", "-1, 5"}, {"AddComment", "-1, 'c', 1"},
+    };
+    for (const auto& [name, arguments] : calls) {
+        SCOPED_TRACE(name);
+        const Outcome reference = script_.Evaluate("texts(lambda: tuple_path." + name + "(" + arguments + "))");
+        EXPECT_EQ(reference.text, "['<built-in function " + name + "> returned NULL without setting an exception']");
+        EXPECT_EQ(script_.Evaluate("texts(lambda: xwf." + name + "(" + arguments + "))").text, reference.text);
+    }
+    EXPECT_TRUE(testhost::Calls().empty());
 }
 
 }  // namespace

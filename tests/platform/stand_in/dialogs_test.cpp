@@ -34,10 +34,24 @@ TEST_F(DialogTest, RecordOfAnotherSizeIsRefused) {
     int calls = 0;
     StandIn_SetFileDialogHandler(
         [](OPENFILENAMEW*, int, void* context) -> BOOL { return ++*static_cast<int*>(context); }, &calls);
-    record_.lStructSize = 136;
-    EXPECT_FALSE(GetOpenFileNameW(&record_));
-    EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+    for (DWORD size : {DWORD{0}, DWORD{100}, DWORD{144}, DWORD{160}}) {
+        record_.lStructSize = size;
+        EXPECT_FALSE(GetOpenFileNameW(&record_)) << size;
+        EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE) << size;
+    }
     EXPECT_EQ(calls, 0);
+}
+
+// The size of the record before Windows 2000 (OPENFILENAME_SIZE_VERSION_400W),
+// which programs built for older Windows still give.
+TEST_F(DialogTest, RecordOfTheOlderSizeIsTaken) {
+    int calls = 0;
+    StandIn_SetFileDialogHandler(
+        [](OPENFILENAMEW*, int, void* context) -> BOOL { return ++*static_cast<int*>(context); }, &calls);
+    record_.lStructSize = 136;
+    EXPECT_TRUE(GetOpenFileNameW(&record_));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_EQ(calls, 1);
 }
 
 struct HandlerLog {
