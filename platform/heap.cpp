@@ -13,6 +13,8 @@ char processHeap;
 // How many more allocations may succeed before the injected failures
 // start; negative while no failure is injected.
 std::atomic<long long> allocationsBeforeFailure{-1};
+// Whether only the first failing allocation fails, the injection ending with it.
+std::atomic<bool> failOnlyOne{false};
 
 // Takes one allocation from the injected budget; false when it is spent.
 bool MayAllocate() {
@@ -20,7 +22,16 @@ bool MayAllocate() {
     while (remaining > 0) {
         if (allocationsBeforeFailure.compare_exchange_weak(remaining, remaining - 1)) return true;
     }
+    if (remaining == 0 && failOnlyOne.load()) {
+        // Only the thread that ends the injection fails.
+        return !allocationsBeforeFailure.compare_exchange_strong(remaining, -1);
+    }
     return remaining < 0;
+}
+
+void Inject(long long successes, bool onlyOne) {
+    failOnlyOne.store(onlyOne);
+    allocationsBeforeFailure.store(successes < 0 ? -1 : successes);
 }
 
 }  // namespace
@@ -52,6 +63,6 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID memory) {
     return TRUE;
 }
 
-void StandIn_FailHeapAllocationsAfter(long long successes) {
-    allocationsBeforeFailure.store(successes < 0 ? -1 : successes);
-}
+void StandIn_FailHeapAllocationsAfter(long long successes) { Inject(successes, false); }
+
+void StandIn_FailOneHeapAllocationAfter(long long successes) { Inject(successes, true); }

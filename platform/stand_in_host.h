@@ -39,6 +39,9 @@ QUILLON_PLATFORM_API void StandIn_SetDispatchObserver(StandInDispatchObserver ob
 // them fail (return null with ERROR_NOT_ENOUGH_MEMORY) until reset. A
 // negative value turns the injection off.
 QUILLON_PLATFORM_API void StandIn_FailHeapAllocationsAfter(long long successes);
+// Likewise, but only the one allocation after them fails; the injection ends
+// with it and the allocations after it succeed again.
+QUILLON_PLATFORM_API void StandIn_FailOneHeapAllocationAfter(long long successes);
 
 // Number of AllocConsole calls so far in the process.
 QUILLON_PLATFORM_API std::size_t StandIn_AllocConsoleCount();

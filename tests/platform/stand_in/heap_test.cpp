@@ -40,6 +40,21 @@ TEST_F(HeapTest, InjectedFailuresStartAfterTheGivenSuccesses) {
     for (void* block : {first, second, third}) HeapFree(heap, 0, block);
 }
 
+TEST_F(HeapTest, AOneOffFailureEndsTheInjection) {
+    HANDLE heap = GetProcessHeap();
+    StandIn_FailOneHeapAllocationAfter(1);
+    void* first = HeapAlloc(heap, 0, 16);
+    EXPECT_NE(first, nullptr);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(HeapAlloc(heap, 0, 16), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    void* third = HeapAlloc(heap, 0, 16);
+    void* fourth = HeapAlloc(heap, 0, 16);
+    EXPECT_NE(third, nullptr);
+    EXPECT_NE(fourth, nullptr);
+    for (void* block : {first, third, fourth}) HeapFree(heap, 0, block);
+}
+
 TEST_F(HeapTest, ZeroSuccessesFailsTheVeryNextAllocation) {
     StandIn_FailHeapAllocationsAfter(0);
     EXPECT_EQ(HeapAlloc(GetProcessHeap(), 0, 1), nullptr);
