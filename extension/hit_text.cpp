@@ -1,5 +1,7 @@
 #include "extension/hit_text.h"
 
+#include "extension/call_suffix.h"
+
 namespace extension {
 
 VellCPString HitTextLiteralBody(const char* text, std::uint16_t length) {
@@ -13,6 +15,17 @@ VellCPString HitTextLiteralBody(const char* text, std::uint16_t length) {
         body.AppendChar(&text[i]);
     }
     return body;
+}
+
+VellCPString SearchHitSuffix(const SearchHitInfo& hit) {
+    VellCPString suffix(".XT_ProcessSearchHit(");
+    AppendArguments(suffix, {hit.recordSize, hit.itemId, hit.relativeOffset, hit.absoluteOffset});
+    suffix.Append(VellCPString(", '"));
+    suffix.Append(HitTextLiteralBody(hit.hitText, hit.length));
+    suffix.Append(VellCPString("', "));
+    AppendArguments(suffix, {hit.searchTermId, hit.length, hit.codePage, hit.flags});
+    suffix.Append(VellCPString(")"));
+    return suffix;
 }
 
 }  // namespace extension

@@ -1,9 +1,10 @@
-// The hit text of a search hit as the body of a Python string literal in
-// apostrophes.
+// The search-hit call: the hit text as the body of a Python string literal
+// in apostrophes, and the suffix of the call that carries it.
 #pragma once
 
 #include <cstdint>
 
+#include "extension/search_hit.h"
 #include "text/vell_cp_string.h"
 
 namespace extension {
@@ -12,5 +13,9 @@ namespace extension {
 // an apostrophe is dropped, a backslash is doubled (so the script receives
 // it as it stands), every other byte is kept. Null or length 0 is empty.
 VellCPString HitTextLiteralBody(const char* text, std::uint16_t length);
+
+// ".XT_ProcessSearchHit(" + the record's fields as number text, the hit text
+// as a literal in apostrophes after the item offsets, + ")".
+VellCPString SearchHitSuffix(const SearchHitInfo& hit);
 
 }  // namespace extension

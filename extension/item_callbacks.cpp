@@ -18,17 +18,6 @@ void ForwardVolumeCall(const char* entryPoint, void* volume, void* evidence, std
                                                    static_cast<std::int64_t>(operationType), AsNumber(reserved)}));
 }
 
-VellCPString SearchHitSuffix(const SearchHitInfo& hit) {
-    VellCPString suffix(".XT_ProcessSearchHit(");
-    extension::AppendArguments(suffix, {hit.recordSize, hit.itemId, hit.relativeOffset, hit.absoluteOffset});
-    suffix.Append(VellCPString(", '"));
-    suffix.Append(extension::HitTextLiteralBody(hit.hitText, hit.length));
-    suffix.Append(VellCPString("', "));
-    extension::AppendArguments(suffix, {hit.searchTermId, hit.length, hit.codePage, hit.flags});
-    suffix.Append(VellCPString(")"));
-    return suffix;
-}
-
 }  // namespace
 
 QUILLON_EXPORT std::int32_t XT_Prepare(void* volume, void* evidence, std::uint32_t operationType, void* reserved) {
@@ -62,7 +51,7 @@ QUILLON_EXPORT std::int32_t XT_ProcessItemEx(std::int32_t itemId, void* item, vo
 
 QUILLON_EXPORT std::int32_t XT_ProcessSearchHit(const SearchHitInfo* info) {
     return extension::GuardExport("XT_ProcessSearchHit", 0, [&] {
-        if (info != nullptr) CallScripts(SearchHitSuffix(*info));
+        if (info != nullptr) CallScripts(extension::SearchHitSuffix(*info));
         return 0;
     });
 }
