@@ -11,6 +11,7 @@
 
 #include "xthost/checked.h"
 #include "xthost/ewf_segments.h"
+#include "xthost/library_bounds.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -131,6 +132,7 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         error = path + " gives no size that can be true: " + std::to_string(image->size) + " bytes";
         return nullptr;
     }
+    CoverEvidenceOfSize(image->size);
     evidence->sectorSize_ = image->sector_size != 0 ? image->sector_size : 512;
 
     // A file system at the very start: a volume image. Tried before a
