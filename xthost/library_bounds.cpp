@@ -21,7 +21,7 @@ namespace {
 
 // TSK's caches and tables beyond what one image holds (its image cache alone
 // takes 2 MiB, allocated before the image's size is known).
-constexpr std::size_t kMargin = std::size_t{16} << 20;
+constexpr std::size_t kMargin = std::size_t{4} << 20;
 
 std::atomic<std::size_t> coveredBytes{0};
 

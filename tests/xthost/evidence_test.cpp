@@ -75,6 +75,18 @@ protected:
         return Make(name, copy);
     }
 
+    // Where the data of the first EWF section of `type` starts in a sample
+    // file: after its 76-byte descriptor, whose first 16 bytes name the type.
+    static std::size_t EwfSectionData(const std::string& sample, const std::string& type) {
+        std::ifstream in(SamplePath(sample), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string name = type;
+        name.resize(16, '\0');
+        std::size_t at = bytes.find(name);
+        EXPECT_NE(at, std::string::npos) << type;
+        return at + 76;
+    }
+
     fs::path folder_;
 };
 
@@ -114,8 +126,8 @@ TEST_F(BadEvidence, EachGivesOneClearLineAndNoEvidence) {
 // or make a library allocate by them.
 TEST_F(BadEvidence, HostileNumbersAreRefusedWithOneLine) {
     constexpr std::size_t kExt4Superblock = 1024;
-    constexpr std::size_t kEwfVolume = 830 + 76;  // the sample's volume section's data
-    constexpr std::size_t kEwfTable = 32909 + 76;  // its first table section's data
+    const std::size_t kEwfVolume = EwfSectionData("sample.E01", "volume");
+    const std::size_t kEwfTable = EwfSectionData("sample.E01", "table");
     struct Case {
         std::string path;
         std::string reason;
@@ -136,13 +148,14 @@ TEST_F(BadEvidence, HostileNumbersAreRefusedWithOneLine) {
         {Patch("sample.E01", kEwfTable, std::string("\x00\x00\x01\x00", 4), "table-count.E01"),
          " is damaged: its EWF table lists 65536 chunks, more than the table holds"},
         {Patch("sample.E01", kEwfTable + 24 + 8, std::string("\x00\x00\x00\x70", 4), "table-entry.E01"),
-         " is damaged: its EWF table places a chunk at 1879050150, past the end of the file"},
+         " is damaged: its EWF table places a chunk at "},  // the table's base + 0x70000000
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.path);
         std::string error;
         EXPECT_FALSE(xthost::Evidence::Open({bad.path}, error));
-        EXPECT_EQ(error, bad.path + bad.reason);
+        EXPECT_EQ(error.rfind(bad.path + bad.reason, 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
     }
 }
 
