@@ -9,6 +9,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "xthost/checked.h"
+#include "xthost/ewf_segments.h"
+#include "xthost/library_bounds.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -35,6 +38,12 @@ std::string CheckFile(const std::string& path) {
     if (S_ISDIR(info.st_mode)) return "cannot open " + path + ": it is a directory";
     if (info.st_size == 0 && S_ISREG(info.st_mode)) return path + " is empty";
     return {};
+}
+
+// The line for a volume that its own numbers refuse.
+std::string Refused(const std::string& path, const Volume& volume) {
+    std::string partition = volume.Partition() > 0 ? "partition " + std::to_string(volume.Partition()) + ": " : "";
+    return path + ": " + partition + volume.Refusal();
 }
 
 std::string Truncated(const std::string& path, const std::string& what, std::int64_t needed, std::int64_t held) {
@@ -81,37 +90,6 @@ TSK_IMG_TYPE_ENUM ImageType(const std::string& path) {
                                                                                  : TSK_IMG_TYPE_RAW;
 }
 
-// Whether an EWF segment file holds its whole chain of sections, up to the
-// "next" or "done" section that ends every segment. libewf reads a cut-off
-// segment all the same and leaks what it read from the missing chunks.
-bool EwfSegmentComplete(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fseek(file, 0, SEEK_END);
-    long size = std::ftell(file);
-    constexpr long kFirstSection = 13;  // after the file header
-    constexpr long kDescriptorSize = 76;
-    bool complete = false;
-    long offset = kFirstSection;
-    for (int guard = 0; guard < 1000000 && offset + kDescriptorSize <= size; ++guard) {
-        unsigned char descriptor[kDescriptorSize];
-        if (std::fseek(file, offset, SEEK_SET) != 0 || std::fread(descriptor, 1, sizeof descriptor, file) != sizeof descriptor) {
-            break;
-        }
-        std::string type(reinterpret_cast<const char*>(descriptor), strnlen(reinterpret_cast<const char*>(descriptor), 16));
-        if (type == "next" || type == "done") {
-            complete = true;
-            break;
-        }
-        std::uint64_t next = 0;
-        for (int i = 7; i >= 0; --i) next = (next << 8) | descriptor[16 + i];
-        if (next <= static_cast<std::uint64_t>(offset) || next > static_cast<std::uint64_t>(size)) break;
-        offset = static_cast<long>(next);
-    }
-    std::fclose(file);
-    return complete;
-}
-
 }  // namespace
 
 std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error) {
@@ -134,9 +112,14 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     std::vector<const char*> names;
     for (const std::string& path : paths) names.push_back(path.c_str());
     TSK_IMG_TYPE_ENUM type = ImageType(paths.front());
-    if (type == TSK_IMG_TYPE_EWF_EWF && !EwfSegmentComplete(paths.front())) {
-        error = paths.front() + " is truncated: its EWF sections run past the end of the file";
-        return nullptr;
+    if (type == TSK_IMG_TYPE_EWF_EWF) {
+        for (const std::string& segment : paths) {
+            std::string problem = CheckEwfSegment(segment);
+            if (!problem.empty()) {
+                error = segment + " " + problem;
+                return nullptr;
+            }
+        }
     }
     evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
     if (evidence->image_ == nullptr) {
@@ -144,13 +127,22 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         return nullptr;
     }
     TSK_IMG_INFO* image = evidence->image_;
-    evidence->sectorSize_ = image->sector_size != 0 ? image->sector_size : 512;
     const std::string& path = paths.front();
+    if (image->size <= 0) {
+        error = path + " gives no size that can be true: " + std::to_string(image->size) + " bytes";
+        return nullptr;
+    }
+    CoverEvidenceOfSize(image->size);
+    evidence->sectorSize_ = image->sector_size != 0 ? image->sector_size : 512;
 
     // A file system at the very start: a volume image. Tried before a
     // partition table, since a FAT boot sector also ends in 55 AA.
     auto bare = std::make_unique<Volume>(image, evidence->fileName_, 1, 0, 0, image->size, evidence->sectorSize_);
     if (bare->OpenFileSystem()) {
+        if (!bare->Refusal().empty()) {
+            error = Refused(path, *bare);
+            return nullptr;
+        }
         std::int64_t needed = bare->FileSystemBytes();
         if (needed > image->size) {
             error = Truncated(path, "its file system", needed, image->size);
@@ -171,19 +163,32 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
             const TSK_VS_PART_INFO* part = tsk_vs_part_get(table, index);
             if (part == nullptr || (part->flags & TSK_VS_PART_FLAG_ALLOC) == 0) continue;
             ++partition;
-            auto blockSize = static_cast<std::int64_t>(table->block_size);
-            std::int64_t offset = static_cast<std::int64_t>(part->start) * blockSize;
-            std::int64_t length = static_cast<std::int64_t>(part->len) * blockSize;
-            if (offset + length > image->size) {
+            Checked offset = Checked(part->start) * table->block_size;
+            Checked length = Checked(part->len) * table->block_size;
+            Checked end = offset + length;
+            std::string name = "partition " + std::to_string(partition);
+            if (!end.Fits()) {
                 tsk_vs_close(table);
-                error = Truncated(path, "partition " + std::to_string(partition), offset + length, image->size);
+                error = path + ": " + name + "'s numbers do not fit: " + std::to_string(part->len) + " sectors from " +
+                        std::to_string(part->start);
+                return nullptr;
+            }
+            if (end.Value() > image->size) {
+                tsk_vs_close(table);
+                error = Truncated(path, name, end.Value(), image->size);
                 return nullptr;
             }
             auto volume = std::make_unique<Volume>(image, evidence->fileName_,
                                                    static_cast<int>(evidence->volumes_.size()) + 1, partition,
-                                                   offset, length, evidence->sectorSize_);
+                                                   offset.Value(), length.Value(), evidence->sectorSize_);
             volume->OpenFileSystem();
-            evidence->partitions_.push_back({offset / evidence->sectorSize_, length / evidence->sectorSize_,
+            if (!volume->Refusal().empty()) {
+                tsk_vs_close(table);
+                error = Refused(path, *volume);
+                return nullptr;
+            }
+            evidence->partitions_.push_back({offset.Value() / evidence->sectorSize_,
+                                             length.Value() / evidence->sectorSize_,
                                              static_cast<int>(evidence->volumes_.size())});
             evidence->volumes_.push_back(std::move(volume));
         }
@@ -194,7 +199,13 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         }
     }
     tsk_error_reset();
-    for (const std::unique_ptr<Volume>& volume : evidence->volumes_) volume->TakeSnapshot();
+    for (const std::unique_ptr<Volume>& volume : evidence->volumes_) {
+        volume->TakeSnapshot();
+        if (!volume->Refusal().empty()) {
+            error = Refused(path, *volume);
+            return nullptr;
+        }
+    }
     return evidence;
 }
 

@@ -1,5 +1,7 @@
 #include "xthost/fat_layout.h"
 
+#include "xthost/checked.h"
+
 namespace xthost {
 namespace {
 
@@ -23,9 +25,9 @@ constexpr std::int64_t kEntrySize = 32;
 
 std::int64_t FatLayout::DirectoryEntryOffset(std::uint64_t inode) const {
     if (inode < kFirstEntryInode) return -1;
-    std::uint64_t index = inode - kFirstEntryInode;
-    std::int64_t offset = firstDataSector * bytesPerSector + static_cast<std::int64_t>(index) * kEntrySize;
-    return offset < totalSectors * static_cast<std::int64_t>(bytesPerSector) ? offset : -1;
+    Checked offset = Checked(firstDataSector) * bytesPerSector + Checked(inode - kFirstEntryInode) * kEntrySize;
+    return offset.Fits() && offset.Value() < totalSectors * static_cast<std::int64_t>(bytesPerSector) ? offset.Value()
+                                                                                                       : -1;
 }
 
 std::optional<FatLayout> ParseFatBootSector(const std::uint8_t* sector, bool fat32) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "xthost/checked.h"
+
 namespace xthost {
 
 std::unique_ptr<ItemData> ItemData::Open(Volume& volume, std::int32_t id) {
@@ -10,9 +12,11 @@ std::unique_ptr<ItemData> ItemData::Open(Volume& volume, std::int32_t id) {
     if (item == nullptr) return nullptr;
     std::unique_ptr<ItemData> data(new ItemData(volume, id));
     if (item->created) {
-        if (item->size < 0 || item->firstSector < 0) return nullptr;
+        // Both set by the X-Tension: a start past any volume has no data.
+        Checked firstByte = Checked(item->firstSector) * volume.SectorSize();
+        if (item->size < 0 || item->firstSector < 0 || !firstByte.Fits()) return nullptr;
         data->size_ = item->size;
-        data->firstByte_ = item->firstSector * volume.SectorSize();
+        data->firstByte_ = firstByte.Value();
         return data;
     }
     if (!item->hasFileSystemId || volume.FileSystem() == nullptr) return nullptr;
@@ -44,7 +48,7 @@ std::int64_t ItemData::Read(std::int64_t offset, std::uint8_t* buffer, std::uint
         std::memcpy(buffer, inodeData_.data() + offset, wanted);
         return wanted;
     }
-    if (file_ == nullptr) return volume_.Read(firstByte_ + offset, buffer, wanted);
+    if (file_ == nullptr) return volume_.Read((Checked(firstByte_) + offset).ValueOr(-1), buffer, wanted);
     ssize_t got = tsk_fs_file_read(file_, offset, reinterpret_cast<char*>(buffer), wanted,
                                    TSK_FS_FILE_READ_FLAG_NONE);
     if (got < 0) {

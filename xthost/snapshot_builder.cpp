@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "xthost/checked.h"
 #include "xthost/exfat_entries.h"
 #include "xthost/file_time.h"
 #include "xthost/text.h"
@@ -47,8 +48,9 @@ public:
 
 private:
     static TSK_WALK_RET_ENUM Visit(TSK_FS_FILE* file, const char* path, void* self) {
-        static_cast<SnapshotBuilder*>(self)->Add(file, path != nullptr ? path : "");
-        return TSK_WALK_CONT;
+        auto* builder = static_cast<SnapshotBuilder*>(self);
+        builder->Add(file, path != nullptr ? path : "");
+        return builder->volume_.Refusal().empty() ? TSK_WALK_CONT : TSK_WALK_STOP;
     }
 
     void AddRoot() {
@@ -148,11 +150,24 @@ private:
         item.validDataLength = std::min<std::int64_t>(attr->nrd.initsize, item.size);
         std::uint32_t sectorSize = volume_.SectorSize();
         runs_.clear();
+        Checked itemBytes = 0;
         for (const TSK_FS_ATTR_RUN* run = attr->nrd.run; run != nullptr; run = run->next) {
             if ((run->flags & TSK_FS_ATTR_RUN_FLAG_FILLER) != 0 || run->len == 0) continue;
-            std::int64_t count = static_cast<std::int64_t>(run->len) * fs_->block_size / sectorSize;
+            // The run's bytes, its end in the volume and the item's bytes so
+            // far are what reads and the sector map compute with.
+            Checked bytes = Checked(run->len) * fs_->block_size;
+            Checked start = Checked(run->addr) * fs_->block_size;
+            itemBytes = itemBytes + bytes;
+            if (!(start + bytes).Fits() || !itemBytes.Fits()) {
+                volume_.Refuse("the data runs of " + std::string(file->name != nullptr && file->name->name != nullptr
+                                                                     ? file->name->name : "an item") +
+                               " do not fit: " + std::to_string(run->len) + " blocks from block " +
+                               std::to_string(run->addr));
+                return;
+            }
+            std::int64_t count = bytes.Value() / sectorSize;
             bool sparse = (run->flags & TSK_FS_ATTR_RUN_FLAG_SPARSE) != 0;
-            std::int64_t first = sparse ? -1 : static_cast<std::int64_t>(run->addr) * fs_->block_size / sectorSize;
+            std::int64_t first = sparse ? -1 : start.Value() / sectorSize;
             if (!sparse && item.firstSector < 0) item.firstSector = first;
             runs_.push_back({first, count});
         }

@@ -2,10 +2,20 @@
 
 #include <algorithm>
 
+#include "xthost/checked.h"
 #include "xthost/file_system_codes.h"
 #include "xthost/text.h"
 
 namespace xthost {
+namespace {
+
+// The smallest record that describes one item in any file system TSK reads
+// (a FAT directory entry): a file system cannot hold more items than its
+// size divided by this. A few more for TSK's own virtual files.
+constexpr std::int64_t kSmallestItemRecord = 32;
+constexpr std::int64_t kVirtualItems = 16;
+
+}  // namespace
 
 Volume::Volume(TSK_IMG_INFO* image, std::string imageName, int number, int partition, std::int64_t offset,
                std::int64_t length, std::uint32_t sectorSize)
@@ -27,6 +37,19 @@ bool Volume::OpenFileSystem() {
         tsk_error_reset();
         return false;
     }
+    Checked bytes = Checked(fs_->block_count) * fs_->block_size;
+    if (!bytes.Fits() || fs_->block_size == 0) {
+        Refuse("its file system's size does not fit: " + std::to_string(fs_->block_count) + " blocks of " +
+               std::to_string(fs_->block_size) + " bytes");
+        return true;
+    }
+    fileSystemBytes_ = bytes.Value();
+    // Walks and orphan searches take time for every item the metadata claims.
+    if (Checked(fs_->inum_count).ValueOr(INT64_MAX) > fileSystemBytes_ / kSmallestItemRecord + kVirtualItems) {
+        Refuse("its file system claims " + std::to_string(fs_->inum_count) + " items, more than its " +
+               std::to_string(fileSystemBytes_) + " bytes can hold");
+        return true;
+    }
     if (TSK_FS_TYPE_ISFAT(fs_->ftype) && fs_->ftype != TSK_FS_TYPE_EXFAT) {
         std::uint8_t bootSector[512];
         if (Read(0, bootSector, sizeof bootSector) == sizeof bootSector) {
@@ -38,9 +61,10 @@ bool Volume::OpenFileSystem() {
 
 const char* Volume::FileSystemName() const { return fs_ != nullptr ? xthost::FileSystemName(fs_->ftype) : "none"; }
 
-std::int64_t Volume::FileSystemBytes() const {
-    if (fs_ == nullptr) return 0;
-    return static_cast<std::int64_t>(fs_->block_count) * fs_->block_size;
+std::int64_t Volume::FileSystemBytes() const { return fileSystemBytes_; }
+
+void Volume::Refuse(const std::string& reason) {
+    if (refusal_.empty()) refusal_ = reason;
 }
 
 VolumeGeometry Volume::Geometry() const {

@@ -42,6 +42,11 @@ public:
     bool OpenFileSystem();
     // Reads every file and directory, allocated and deleted, into the snapshot.
     void TakeSnapshot();
+    // Why the volume cannot be used: numbers of its file system that do not
+    // fit or cannot be true. Empty when it can.
+    const std::string& Refusal() const { return refusal_; }
+    // Keeps the first reason given.
+    void Refuse(const std::string& reason);
 
     int Number() const { return number_; }
     int Partition() const { return partition_; }
@@ -87,6 +92,8 @@ private:
     std::int64_t length_;
     std::uint32_t sectorSize_;
     TSK_FS_INFO* fs_ = nullptr;
+    std::int64_t fileSystemBytes_ = 0;
+    std::string refusal_;
     std::optional<FatLayout> fat_;
     VolumeSnapshot snapshot_;
     std::unique_ptr<SectorMap> sectorMap_;  // built at the first sector query

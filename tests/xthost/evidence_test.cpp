@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,26 @@ protected:
         return Make(name, bytes);
     }
 
+    // A copy of a sample file with `bytes` written at `offset`.
+    std::string Patch(const std::string& sample, std::size_t offset, const std::string& bytes, const std::string& name) {
+        std::ifstream in(SamplePath(sample), std::ios::binary);
+        std::string copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        copy.replace(offset, bytes.size(), bytes);
+        return Make(name, copy);
+    }
+
+    // Where the data of the first EWF section of `type` starts in a sample
+    // file: after its 76-byte descriptor, whose first 16 bytes name the type.
+    static std::size_t EwfSectionData(const std::string& sample, const std::string& type) {
+        std::ifstream in(SamplePath(sample), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string name = type;
+        name.resize(16, '\0');
+        std::size_t at = bytes.find(name);
+        EXPECT_NE(at, std::string::npos) << type;
+        return at + 76;
+    }
+
     fs::path folder_;
 };
 
@@ -99,6 +120,43 @@ TEST_F(BadEvidence, EachGivesOneClearLineAndNoEvidence) {
     std::string error;
     EXPECT_FALSE(xthost::Evidence::Open({}, error));
     EXPECT_FALSE(error.empty());
+}
+
+// Numbers in the evidence that no real image has: refused before they wrap
+// or make a library allocate by them.
+TEST_F(BadEvidence, HostileNumbersAreRefusedWithOneLine) {
+    constexpr std::size_t kExt4Superblock = 1024;
+    const std::size_t kEwfVolume = EwfSectionData("sample.E01", "volume");
+    const std::size_t kEwfTable = EwfSectionData("sample.E01", "table");
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        // The high half of the block count: the size in bytes overflows.
+        {Patch("sample-ext4.img", kExt4Superblock + 0x150, "\x76\x82\x9d\xd1", "ext4-block-count.img"),
+         ": its file system's size does not fit: 15104372168588267520 blocks of 1024 bytes"},
+        {Patch("sample-ext4.img", kExt4Superblock, std::string("\x00\x00\x10\x00", 4), "ext4-inode-count.img"),
+         ": its file system claims 1048577 items, more than its 4194304 bytes can hold"},
+        {Patch("sample.E01", kEwfVolume + 8, std::string("\x00\x00\x00\x10", 4), "chunk-size.E01"),
+         " is damaged: its EWF chunks of 268435456 sectors of 512 bytes are more than its segment files can hold"},
+        {Patch("sample.E01", kEwfVolume + 4, std::string("\x00\x00\x00\x10", 4), "chunk-count.E01"),
+         " is damaged: its EWF volume section gives 268435456 chunks, more than its segment files can hold"},
+        {Patch("sample.E01", kEwfVolume + 16, std::string("\x00\x00\x00\x00\x01", 5), "sector-count.E01"),
+         " is damaged: its EWF volume section gives 4294967296 sectors of 512 bytes, more than its segment files can "
+         "hold"},
+        {Patch("sample.E01", kEwfTable, std::string("\x00\x00\x01\x00", 4), "table-count.E01"),
+         " is damaged: its EWF table lists 65536 chunks, more than the table holds"},
+        {Patch("sample.E01", kEwfTable + 24 + 8, std::string("\x00\x00\x00\x70", 4), "table-entry.E01"),
+         " is damaged: its EWF table places a chunk at "},  // the table's base + 0x70000000
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.path);
+        std::string error;
+        EXPECT_FALSE(xthost::Evidence::Open({bad.path}, error));
+        EXPECT_EQ(error.rfind(bad.path + bad.reason, 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
 }
 
 TEST_F(BadEvidence, SplitImageWithMissingSegmentsIsTruncated) {

@@ -272,6 +272,35 @@ TEST_F(HostFunctions, CreatedItemsJoinTheSnapshotAndReadFromTheirSector) {
     EXPECT_EQ(XWF_CreateItem(nullptr, 0), -1);
 }
 
+// A created item's sizes and offsets come from the X-Tension: ones whose
+// bytes do not fit in the volume read nothing, and nothing wraps.
+TEST_F(HostFunctions, CreatedItemsFarPastTheVolumeReadNothing) {
+    struct Case {
+        std::int64_t firstSector;
+        std::int64_t size;
+    };
+    const Case cases[] = {
+        {INT64_MAX, 100},
+        {INT64_MAX / 512 + 1, 100},        // the sector's byte offset does not fit
+        {INT64_MAX / 512, INT64_MAX},      // it fits; reading on from it does not
+        {32767, INT64_MAX},                // the last sector: reads to the volume's end only
+    };
+    for (const Case& far : cases) {
+        SCOPED_TRACE(far.firstSector);
+        std::int32_t item = XWF_CreateItem(u"far.bin", 0);
+        XWF_SetItemSize(item, far.size);
+        XWF_SetItemOfs(item, -1, far.firstSector);
+        auto data = xthost::ItemData::Open(*xthost::Host::Instance().Current(), item);
+        std::uint8_t buffer[1024];
+        std::uint32_t expected = far.firstSector == 32767 ? 512 : 0;
+        std::int64_t got = data ? data->Read(0, buffer, sizeof buffer) : 0;
+        EXPECT_EQ(got, expected);
+        if (data) {
+            EXPECT_EQ(data->Read(INT64_MAX - 10, buffer, sizeof buffer), 0);
+        }
+    }
+}
+
 std::string HashText(std::int32_t id, std::uint32_t selector) {
     std::uint8_t buffer[256] = {};
     std::memcpy(buffer, &selector, sizeof selector);

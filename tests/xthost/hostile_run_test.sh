@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs xthost with Quillon and an example script over every hostile image:
+# each run ends with exit code 0, or 2 and one "xthost: " line on standard
+# error; nothing else there (no sanitizer report, no leak checker failure).
+#
+#   hostile_run_test.sh XTHOST SCRIPT HOSTILE_FOLDER
+set -u
+xthost=$1 script=$2 folder=$3
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+status=0
+for image in "$folder"/*; do
+    "$xthost" --script "$script" "$image" >/dev/null 2>"$err" </dev/null
+    code=$?
+    lines=$(wc -l <"$err")
+    if [ "$code" = 0 ] && [ "$lines" = 0 ]; then continue; fi
+    if [ "$code" = 2 ] && [ "$lines" = 1 ] && grep -q '^xthost: ' "$err"; then continue; fi
+    echo "$image: exit code $code, standard error:"
+    cat "$err"
+    status=1
+done
+exit $status
