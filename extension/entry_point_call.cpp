@@ -33,4 +33,12 @@ VellCPString EntryPointCall::Suffix() const {
     return suffix;
 }
 
+EntryPointCall SearchHitCall(const SearchHitInfo& hit) {
+    return EntryPointCall("XT_ProcessSearchHit",
+                          {std::int64_t{hit.recordSize}, std::int64_t{hit.itemId}, hit.relativeOffset,
+                           hit.absoluteOffset, HitText{hit.hitText, hit.length},
+                           std::int64_t{hit.searchTermId}, std::int64_t{hit.length}, std::int64_t{hit.codePage},
+                           std::int64_t{hit.flags}});
+}
+
 }  // namespace extension

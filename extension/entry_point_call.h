@@ -12,6 +12,7 @@
 #include <span>
 #include <variant>
 
+#include "extension/search_hit.h"
 #include "text/vell_cp_string.h"
 
 namespace extension {
@@ -44,6 +45,10 @@ private:
     std::array<EntryPointArgument, kMostArguments> arguments_{};
     std::size_t count_ = 0;
 };
+
+// The call of XT_ProcessSearchHit for a hit record: its eight numbers and,
+// fifth, the hit text.
+EntryPointCall SearchHitCall(const SearchHitInfo& hit);
 
 // A handle or pointer argument, rendered as a signed 64-bit number.
 inline std::int64_t AsNumber(const void* value) {

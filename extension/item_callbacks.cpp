@@ -9,21 +9,13 @@ namespace {
 
 using extension::AsNumber;
 using extension::EntryPointCall;
+using extension::SearchHitCall;
 
 void ForwardVolumeCall(const char* entryPoint, void* volume, void* evidence, std::uint32_t operationType,
                        void* reserved) {
     extension::CallScripts(EntryPointCall(
         entryPoint, {AsNumber(volume), AsNumber(evidence), std::int64_t{operationType}, AsNumber(reserved)}));
 }
-
-EntryPointCall SearchHitCall(const SearchHitInfo& hit) {
-    return EntryPointCall("XT_ProcessSearchHit",
-                          {std::int64_t{hit.recordSize}, std::int64_t{hit.itemId}, hit.relativeOffset,
-                           hit.absoluteOffset, extension::HitText{hit.hitText, hit.length},
-                           std::int64_t{hit.searchTermId}, std::int64_t{hit.length}, std::int64_t{hit.codePage},
-                           std::int64_t{hit.flags}});
-}
-
 }  // namespace
 
 QUILLON_EXPORT std::int32_t XT_Prepare(void* volume, void* evidence, std::uint32_t operationType, void* reserved) {

@@ -105,11 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hit.length = static_cast<std::uint16_t>(length < text.size() ? length : text.size());
 
     // The call as XT_ProcessSearchHit hands it to the scripts.
-    const extension::EntryPointCall call(
-        "XT_ProcessSearchHit",
-        {std::int64_t{hit.recordSize}, std::int64_t{hit.itemId}, hit.relativeOffset, hit.absoluteOffset,
-         extension::HitText{hit.hitText, hit.length}, std::int64_t{hit.searchTermId}, std::int64_t{hit.length},
-         std::int64_t{hit.codePage}, std::int64_t{hit.flags}});
+    const extension::EntryPointCall call = extension::SearchHitCall(hit);
     const VellCPString statement = VellCPString("script") + call.Suffix();
     Require(statement.CodePage() == codepage::kAscii, "the statement is code page 437");
     const std::string expectedText = FilteredText(hit.hitText, hit.length);
