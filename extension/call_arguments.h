@@ -11,6 +11,37 @@
 
 namespace extension {
 
+// Owns the new references made for one call's arguments and releases them
+// together; only the slots in use are touched, since this runs for every
+// script on every item.
+template <std::size_t kCapacity>
+class ArgumentObjects {
+public:
+    ArgumentObjects() noexcept {}
+    ArgumentObjects(const ArgumentObjects&) = delete;
+    ArgumentObjects& operator=(const ArgumentObjects&) = delete;
+    ~ArgumentObjects() {
+        for (std::size_t i = 0; i < count_; ++i) Py_DECREF(objects_[i]);
+    }
+
+    // Takes over a new reference; false, keeping nothing, for null or when full.
+    bool Add(PyObject* owned) noexcept {
+        if (owned == nullptr) return false;
+        if (count_ == kCapacity) {
+            Py_DECREF(owned);
+            return false;
+        }
+        objects_[count_++] = owned;
+        return true;
+    }
+    PyObject* const* data() const noexcept { return objects_; }
+    std::size_t size() const noexcept { return count_; }
+
+private:
+    PyObject* objects_[kCapacity];
+    std::size_t count_ = 0;
+};
+
 inline PyObject* CallWithTuple(PyObject* callable, PyObject* const* arguments, std::size_t count) {
     PyRef tuple(PyTuple_New(static_cast<Py_ssize_t>(count)));
     if (!tuple) return nullptr;
@@ -19,6 +50,27 @@ inline PyObject* CallWithTuple(PyObject* callable, PyObject* const* arguments, s
         PyTuple_SetItem(tuple.get(), static_cast<Py_ssize_t>(i), arguments[i]);
     }
     return PyObject_Call(callable, tuple.get(), nullptr);
+}
+
+// PyObject_CallFunctionObjArgs hands its arguments on as a vector call from
+// an array on the stack (CPython 3.8 onwards) and is in the limited API of
+// every version: with the count spelled out it costs no tuple.
+inline PyObject* CallWithArgumentList(PyObject* callable, PyObject* const* a, std::size_t count) {
+    PyObject* const end = nullptr;
+    switch (count) {
+        case 0: return PyObject_CallFunctionObjArgs(callable, end);
+        case 1: return PyObject_CallFunctionObjArgs(callable, a[0], end);
+        case 2: return PyObject_CallFunctionObjArgs(callable, a[0], a[1], end);
+        case 3: return PyObject_CallFunctionObjArgs(callable, a[0], a[1], a[2], end);
+        case 4: return PyObject_CallFunctionObjArgs(callable, a[0], a[1], a[2], a[3], end);
+        case 5: return PyObject_CallFunctionObjArgs(callable, a[0], a[1], a[2], a[3], a[4], end);
+        case 6: return PyObject_CallFunctionObjArgs(callable, a[0], a[1], a[2], a[3], a[4], a[5], end);
+        case 7: return PyObject_CallFunctionObjArgs(callable, a[0], a[1], a[2], a[3], a[4], a[5], a[6], end);
+        case 8: return PyObject_CallFunctionObjArgs(callable, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], end);
+        case 9:
+            return PyObject_CallFunctionObjArgs(callable, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], end);
+        default: return CallWithTuple(callable, a, count);
+    }
 }
 
 #if !defined(Py_LIMITED_API) || Py_LIMITED_API + 0 >= 0x030C0000
@@ -33,7 +85,7 @@ inline PyObject* CallWithArguments(PyObject* callable, PyObject* const* argument
 #ifdef QUILLON_HAS_VECTOR_CALL
     return CallWithVector(callable, arguments, count);
 #else
-    return CallWithTuple(callable, arguments, count);
+    return CallWithArgumentList(callable, arguments, count);
 #endif
 }
 

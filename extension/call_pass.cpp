@@ -12,6 +12,7 @@
 #include "extension/hit_text.h"
 #include "extension/main_namespace.h"
 #include "extension/module_name.h"
+#include "extension/python_library.h"
 #include "extension/script_list.h"
 #include "extension/script_runner.h"
 #include "text/py_ref.h"
@@ -122,19 +123,30 @@ Lookup LookUpModule(PyObject* main, PyObject* moduleName, PyRef& module) {
     return Lookup::kFailed;
 }
 
+// The entry point as the attribute of the module; a new reference, or null
+// with the error pending. A plain module's attribute is found in its
+// dictionary first: ModuleType and object define no entry-point name and
+// take no new attributes, so nothing in the type can come before the
+// dictionary. Anything else, and a name the dictionary lacks (a module
+// __getattr__, the AttributeError), takes the attribute protocol.
+PyObject* EntryPointOf(PyObject* module, PyObject* entryPointName) {
+    if (Py_TYPE(module) == &PyModule_Type) {
+        PyObject* found = PyDict_GetItemWithError(PyModule_GetDict(module), entryPointName);  // borrowed
+        if (found != nullptr) return Py_NewRef(found);
+        if (PyErr_Occurred()) return nullptr;
+    }
+    return PyObject_GetAttr(module, entryPointName);
+}
+
+using CallArguments = ArgumentObjects<EntryPointCall::kMostArguments>;
+
 // The call's arguments as Python objects; false with the error pending.
-bool MakeArguments(const EntryPointCall& call, std::array<PyRef, EntryPointCall::kMostArguments>& objects,
-                   std::array<PyObject*, EntryPointCall::kMostArguments>& pointers) {
-    const auto arguments = call.Arguments();
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (const auto* number = std::get_if<std::int64_t>(&arguments[i])) {
-            objects[i] = PyRef(PyLong_FromLongLong(*number));
-        } else {
-            const HitText& text = *std::get_if<HitText>(&arguments[i]);
-            objects[i] = PyRef(HitTextValue(text.bytes, text.length));
-        }
-        if (!objects[i]) return false;
-        pointers[i] = objects[i].get();
+bool MakeArguments(const EntryPointCall& call, CallArguments& objects) {
+    for (const EntryPointArgument& argument : call.Arguments()) {
+        const HitText* text = std::get_if<HitText>(&argument);
+        if (!objects.Add(text == nullptr ? PyLong_FromLongLong(*std::get_if<std::int64_t>(&argument))
+                                         : HitTextValue(text->bytes, text->length)))
+            return false;
     }
     return true;
 }
@@ -146,9 +158,9 @@ bool ShowsNothing(PyObject* hook, PyObject* result) {
     if (result != Py_None || hook != startingDisplayHook.get()) return false;
     PyObject* modules = PyImport_GetModuleDict();  // borrowed
     if (modules == nullptr || !PyDict_CheckExact(modules)) return false;
-    const bool found = PyDict_GetItemWithError(modules, builtinsModuleName.get()) != nullptr;
+    if (PyDict_GetItemWithError(modules, builtinsModuleName.get()) != nullptr) return true;
     PyErr_Clear();
-    return found;
+    return false;
 }
 
 // Hands a result to sys.displayhook, as a single-input statement does with
@@ -167,22 +179,17 @@ bool Display(PyObject* result) {
 
 // The direct call; false, with nothing done, when the statement must serve
 // the script instead.
-bool CallDirectly(const ScriptEntry& entry, PyObject* moduleName, const EntryPointCall& call) {
-    PyObject* entryPointName = InternedEntryPointName(call.EntryPoint());
-    if (entryPointName == nullptr) {
-        PyErr_Clear();
-        return false;
-    }
+bool CallDirectly(const ScriptEntry& entry, PyObject* moduleName, PyObject* entryPointName,
+                  const EntryPointCall& call) {
     PyRef module;
     const Lookup lookup = LookUpModule(MainNamespace(), moduleName, module);
     if (lookup == Lookup::kUndecided) return false;
     const bool succeeded = lookup == Lookup::kFound && [&] {
-        PyRef function(PyObject_GetAttr(module.get(), entryPointName));
+        PyRef function(EntryPointOf(module.get(), entryPointName));
         if (!function) return false;
-        std::array<PyRef, EntryPointCall::kMostArguments> objects;
-        std::array<PyObject*, EntryPointCall::kMostArguments> pointers{};
-        if (!MakeArguments(call, objects, pointers)) return false;
-        PyRef result(CallWithArguments(function.get(), pointers.data(), call.Arguments().size()));
+        CallArguments arguments;
+        if (!MakeArguments(call, arguments)) return false;
+        PyRef result(CallWithArguments(function.get(), arguments.data(), arguments.size()));
         return result && Display(result.get());
     }();
     if (!succeeded) ReportFailedStatement(entry, entry.moduleName + call.Suffix());
@@ -205,10 +212,15 @@ void PrepareCallPasses(bool interpreterJustStarted) {
 }
 
 void CallScripts(const EntryPointCall& call) {
+    if (!PythonRunning()) return;
+    // Without its interned name no script of this pass is called directly.
+    PyObject* entryPointName = InternedEntryPointName(call.EntryPoint());
+    if (entryPointName == nullptr) PyErr_Clear();
+    const std::vector<PyRef>& moduleNames = ModuleNames();
     ForEachScript(false, [&](const ScriptEntry& entry, std::size_t index) {
-        const std::vector<PyRef>& moduleNames = ModuleNames();
         PyObject* moduleName = index < moduleNames.size() ? moduleNames[index].get() : nullptr;
-        if (moduleName != nullptr && CallDirectly(entry, moduleName, call)) return;
+        if (moduleName != nullptr && entryPointName != nullptr && CallDirectly(entry, moduleName, entryPointName, call))
+            return;
         RunStatement(entry, entry.moduleName + call.Suffix());
     });
 }

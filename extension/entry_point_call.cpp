@@ -1,5 +1,7 @@
 #include "extension/entry_point_call.h"
 
+#include <memory>
+
 #include "extension/hit_text.h"
 
 namespace extension {
@@ -8,7 +10,7 @@ EntryPointCall::EntryPointCall(const char* entryPoint, std::initializer_list<Ent
     : entryPoint_(entryPoint) {
     for (const EntryPointArgument& argument : arguments) {
         if (count_ == kMostArguments) break;
-        arguments_[count_++] = argument;
+        std::construct_at(&slots_.arguments[count_++], argument);
     }
 }
 

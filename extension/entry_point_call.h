@@ -33,7 +33,7 @@ public:
     EntryPointCall(const char* entryPoint, std::initializer_list<EntryPointArgument> arguments);
 
     const char* EntryPoint() const noexcept { return entryPoint_; }
-    std::span<const EntryPointArgument> Arguments() const noexcept { return {arguments_.data(), count_}; }
+    std::span<const EntryPointArgument> Arguments() const noexcept { return {slots_.arguments.data(), count_}; }
 
     // "." + entry point + "(" + the arguments + ")": numbers as number text
     // (decimal, a minus sign for negatives), the hit text as a literal in
@@ -42,7 +42,12 @@ public:
 
 private:
     const char* entryPoint_;
-    std::array<EntryPointArgument, kMostArguments> arguments_{};
+    // Left unfilled: only the first count_ arguments are written and read,
+    // and zeroing all of them cost a noticeable part of a per-item call.
+    union Slots {
+        Slots() noexcept {}
+        std::array<EntryPointArgument, kMostArguments> arguments;
+    } slots_;
     std::size_t count_ = 0;
 };
 

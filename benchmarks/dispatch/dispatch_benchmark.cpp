@@ -1,18 +1,26 @@
 // Per-item dispatch: the host's XT_ProcessItem into Quillon with a script
 // whose XT_ProcessItem does nothing, against plain calls of that same
-// function in the same process: from a Python loop, and from C with the
-// arguments in a vector or in a tuple. XT_ProcessItem is measured with the
-// direct call that Quillon makes and with every script served by its
-// statement. The ratios are printed last.
+// function in the same process: from a Python loop (the reference), and from
+// C with the arguments in a vector, in a tuple, or in an argument list.
+// XT_ProcessItem is measured with the direct call that Quillon makes and with
+// every script served by its statement.
+//
+// Each contender runs on its own and, for the ratios, all of them in turn:
+// stretches of 1,000 calls one after the other, each timed in CPU time, so
+// that a change in the machine's load weighs on all alike. The ratios are
+// printed last.
 #include <Python.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <time.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "extension/call_arguments.h"
 #include "tests/support/quillon_extension.h"
@@ -21,7 +29,7 @@
 
 namespace {
 
-constexpr long kCallsPerIteration = 1000;
+constexpr long kCallsPerStretch = 1000;
 
 constexpr const char* kNoOpScript =
     "def XT_Init(version, flags, window, license):\n    pass\n\n"
@@ -31,12 +39,11 @@ constexpr const char* kNoOpScript =
     "    for i in range(n):\n"
     "        function(i, 0)\n";
 
-// Quillon with the no-op script listed, started either way.
+// Quillon with the no-op script listed, started with the direct calls or
+// with every script served by its statement.
 class Quillon {
 public:
-    Quillon() {
-        testhost::WriteScriptList({folder_.Write("noop.py", kNoOpScript).string()});
-    }
+    Quillon() { testhost::WriteScriptList({folder_.Write("noop.py", kNoOpScript).string()}); }
     ~Quillon() { Stop(); }
 
     bool Start(bool asStatements) {
@@ -74,86 +81,116 @@ Quillon& TheQuillon() {
     return quillon;
 }
 
-void ProcessItem(benchmark::State& state, bool asStatements) {
-    Quillon& quillon = TheQuillon();
-    if (!quillon.Start(asStatements)) {
-        state.SkipWithError("Quillon did not start");
-        return;
-    }
-    for (auto _ : state) {
-        for (long i = 0; i < kCallsPerIteration; ++i) quillon.Extension().ProcessItem(static_cast<std::int32_t>(i), nullptr);
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+// One stretch of kCallsPerStretch calls.
+using Stretch = std::function<void()>;
+
+Stretch PythonLoop() {
+    auto loop = std::make_shared<PyRef>(Quillon::ScriptAttribute("loop"));
+    auto function = std::make_shared<PyRef>(Quillon::ScriptAttribute("XT_ProcessItem"));
+    auto count = std::make_shared<PyRef>(PyLong_FromLong(kCallsPerStretch));
+    if (!*loop || !*function) return nullptr;
+    return [loop, function, count] {
+        PyRef(PyObject_CallFunctionObjArgs(loop->get(), function->get(), count->get(), nullptr));
+    };
 }
 
-void ProcessItemDirect(benchmark::State& state) { ProcessItem(state, false); }
-void ProcessItemAsStatements(benchmark::State& state) { ProcessItem(state, true); }
-
-void PythonLoopCall(benchmark::State& state) {
-    if (!TheQuillon().Start(false)) return state.SkipWithError("Quillon did not start");
-    PyRef loop = Quillon::ScriptAttribute("loop");
-    PyRef function = Quillon::ScriptAttribute("XT_ProcessItem");
-    PyRef count(PyLong_FromLong(kCallsPerIteration));
-    if (!loop || !function) return state.SkipWithError("no script function");
-    for (auto _ : state) PyRef(PyObject_CallFunctionObjArgs(loop.get(), function.get(), count.get(), nullptr));
-    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
-}
-
-template <PyObject* (*Call)(PyObject*, PyObject* const*, std::size_t)>
-void CallFromC(benchmark::State& state) {
-    if (!TheQuillon().Start(false)) return state.SkipWithError("Quillon did not start");
-    PyRef function = Quillon::ScriptAttribute("XT_ProcessItem");
-    if (!function) return state.SkipWithError("no script function");
-    for (auto _ : state) {
-        for (long i = 0; i < kCallsPerIteration; ++i) {
+Stretch CallsFromC(PyObject* (*call)(PyObject*, PyObject* const*, std::size_t)) {
+    auto function = std::make_shared<PyRef>(Quillon::ScriptAttribute("XT_ProcessItem"));
+    if (!*function) return nullptr;
+    return [function, call] {
+        for (long i = 0; i < kCallsPerStretch; ++i) {
             PyRef item(PyLong_FromLong(i));
             PyRef reserved(PyLong_FromLong(0));
             PyObject* arguments[] = {item.get(), reserved.get()};
-            PyRef(Call(function.get(), arguments, 2));
+            PyRef(call(function->get(), arguments, 2));
         }
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+    };
 }
 
-BENCHMARK(PythonLoopCall);
-BENCHMARK(CallFromC<extension::CallWithVector>)->Name("VectorCallFromC");
-BENCHMARK(CallFromC<extension::CallWithTuple>)->Name("TupleCallFromC");
-BENCHMARK(ProcessItemDirect);
-BENCHMARK(ProcessItemAsStatements);
+Stretch ProcessItems() {
+    return [] {
+        for (long i = 0; i < kCallsPerStretch; ++i)
+            TheQuillon().Extension().ProcessItem(static_cast<std::int32_t>(i), nullptr);
+    };
+}
 
-// Prints the usual table, then each measure against the plain Python call.
+struct Contender {
+    const char* name;
+    bool asStatements;
+    Stretch (*make)();
+};
+
+// The first is the reference. The statement path runs in its own Quillon
+// start, so it is not part of the turn.
+const std::array<Contender, 5> kContenders = {{
+    {"PythonLoopCall", false, &PythonLoop},
+    {"VectorCallFromC", false, [] { return CallsFromC(&extension::CallWithVector); }},
+    {"ArgumentListCallFromC", false, [] { return CallsFromC(&extension::CallWithArgumentList); }},
+    {"TupleCallFromC", false, [] { return CallsFromC(&extension::CallWithTuple); }},
+    {"ProcessItemDirect", false, &ProcessItems},
+}};
+
+void RunAlone(benchmark::State& state, bool asStatements, Stretch (*make)()) {
+    if (!TheQuillon().Start(asStatements)) return state.SkipWithError("Quillon did not start");
+    const Stretch stretch = make();
+    if (!stretch) return state.SkipWithError("no script function");
+    for (auto _ : state) stretch();
+    state.SetItemsProcessed(state.iterations() * kCallsPerStretch);
+}
+
+double ThreadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// Every contender in turn; a counter per contender: its CPU time against the
+// reference's.
+void InTurn(benchmark::State& state) {
+    if (!TheQuillon().Start(false)) return state.SkipWithError("Quillon did not start");
+    std::vector<Stretch> stretches;
+    for (const Contender& contender : kContenders) {
+        stretches.push_back(contender.make());
+        if (!stretches.back()) return state.SkipWithError("no script function");
+    }
+    std::vector<double> spent(stretches.size(), 0.0);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            const double start = ThreadCpuNanoseconds();
+            stretches[i]();
+            spent[i] += ThreadCpuNanoseconds() - start;
+        }
+    }
+    for (std::size_t i = 1; i < stretches.size(); ++i) state.counters[kContenders[i].name] = spent[i] / spent[0];
+}
+
+// Prints the usual table, then the ratios measured in turn (the median when
+// repeated) and the statement path's ratio from the runs alone.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            cpuTimes_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            if (run.error_occurred) continue;
+            const std::string& name = run.run_name.function_name;
+            if (name == "InTurn" && ((run.run_type == Run::RT_Iteration && run.repetitions <= 1) ||
+                                     (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")))
+                inTurn_ = run.counters;
+            if (run.run_type == Run::RT_Iteration) cpuTimes_[name] = run.GetAdjustedCPUTime();
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto reference = times_.find("PythonLoopCall");
-        const auto cpuReference = cpuTimes_.find("PythonLoopCall");
-        if (reference == times_.end() || reference->second <= 0 || cpuReference->second <= 0) return;
-        std::printf("\nper call, against a plain Python call of the same function (real time, and CPU time,\n"
-                    "which a busy machine disturbs less):\n");
-        for (const auto& [name, time] : times_) {
-            const double cpuTime = cpuTimes_[name];
-            std::printf("  %-24s %8.1f ns  ratio %6.2f   CPU %8.1f ns  ratio %6.2f\n", name.c_str(),
-                        time / kCallsPerIteration, time / reference->second, cpuTime / kCallsPerIteration,
-                        cpuTime / cpuReference->second);
-        }
-        const auto tuple = times_.find("TupleCallFromC");
-        const auto vector = times_.find("VectorCallFromC");
-        if (tuple != times_.end() && vector != times_.end())
-            std::printf("tuple call / vector call from C: %.2f\n", tuple->second / vector->second);
+        std::printf("\nper call, against a plain Python call of the same function (CPU time, measured in turn):\n");
+        for (const auto& [name, counter] : inTurn_) std::printf("  %-24s ratio %6.2f\n", name.c_str(), counter.value);
+        const double reference = cpuTimes_["PythonLoopCall"];
+        const double statements = cpuTimes_["ProcessItemAsStatements"];
+        if (reference > 0 && statements > 0)
+            std::printf("  %-24s ratio %6.2f (measured alone)\n", "ProcessItemAsStatements", statements / reference);
     }
 
 private:
-    std::map<std::string, double> times_;
+    benchmark::UserCounters inTurn_;
     std::map<std::string, double> cpuTimes_;
 };
 
@@ -161,6 +198,14 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    for (const Contender& contender : kContenders)
+        benchmark::RegisterBenchmark(contender.name, [contender](benchmark::State& state) {
+            RunAlone(state, contender.asStatements, contender.make);
+        });
+    benchmark::RegisterBenchmark("ProcessItemAsStatements",
+                                 [](benchmark::State& state) { RunAlone(state, true, &ProcessItems); });
+    benchmark::RegisterBenchmark("InTurn", &InTurn);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     TheQuillon().Stop();
