@@ -1,18 +1,8 @@
 #include "extension/entry_point_call.h"
 
-#include <memory>
-
 #include "extension/hit_text.h"
 
 namespace extension {
-
-EntryPointCall::EntryPointCall(const char* entryPoint, std::initializer_list<EntryPointArgument> arguments)
-    : entryPoint_(entryPoint) {
-    for (const EntryPointArgument& argument : arguments) {
-        if (count_ == kMostArguments) break;
-        std::construct_at(&slots_.arguments[count_++], argument);
-    }
-}
 
 VellCPString EntryPointCall::Suffix() const {
     VellCPString suffix(".");
@@ -36,11 +26,10 @@ VellCPString EntryPointCall::Suffix() const {
 }
 
 EntryPointCall SearchHitCall(const SearchHitInfo& hit) {
-    return EntryPointCall("XT_ProcessSearchHit",
-                          {std::int64_t{hit.recordSize}, std::int64_t{hit.itemId}, hit.relativeOffset,
-                           hit.absoluteOffset, HitText{hit.hitText, hit.length},
-                           std::int64_t{hit.searchTermId}, std::int64_t{hit.length}, std::int64_t{hit.codePage},
-                           std::int64_t{hit.flags}});
+    return EntryPointCall("XT_ProcessSearchHit", std::int64_t{hit.recordSize}, std::int64_t{hit.itemId},
+                          std::int64_t{hit.relativeOffset}, std::int64_t{hit.absoluteOffset},
+                          HitText{hit.hitText, hit.length}, std::int64_t{hit.searchTermId},
+                          std::int64_t{hit.length}, std::int64_t{hit.codePage}, std::int64_t{hit.flags});
 }
 
 }  // namespace extension

@@ -8,8 +8,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <memory>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "extension/search_hit.h"
@@ -29,8 +31,17 @@ class EntryPointCall {
 public:
     static constexpr std::size_t kMostArguments = 9;
 
-    // entryPoint is a literal such as "XT_ProcessItem"; it must outlive the call.
-    EntryPointCall(const char* entryPoint, std::initializer_list<EntryPointArgument> arguments);
+    // entryPoint is a literal such as "XT_ProcessItem"; it must outlive the
+    // call. Each argument is an std::int64_t or a HitText, written straight
+    // into its slot.
+    template <typename... Argument>
+        requires(sizeof...(Argument) <= kMostArguments &&
+                 ((std::is_same_v<Argument, std::int64_t> || std::is_same_v<Argument, HitText>) && ...))
+    explicit EntryPointCall(const char* entryPoint, Argument... arguments) noexcept
+        : entryPoint_(entryPoint), count_(sizeof...(Argument)) {
+        std::size_t slot = 0;
+        (std::construct_at(&slots_.arguments[slot++], std::in_place_type<Argument>, arguments), ...);
+    }
 
     const char* EntryPoint() const noexcept { return entryPoint_; }
     std::span<const EntryPointArgument> Arguments() const noexcept { return {slots_.arguments.data(), count_}; }

@@ -13,8 +13,8 @@ using extension::SearchHitCall;
 
 void ForwardVolumeCall(const char* entryPoint, void* volume, void* evidence, std::uint32_t operationType,
                        void* reserved) {
-    extension::CallScripts(EntryPointCall(
-        entryPoint, {AsNumber(volume), AsNumber(evidence), std::int64_t{operationType}, AsNumber(reserved)}));
+    extension::CallScripts(
+        EntryPointCall(entryPoint, AsNumber(volume), AsNumber(evidence), std::int64_t{operationType}, AsNumber(reserved)));
 }
 }  // namespace
 
@@ -34,7 +34,7 @@ QUILLON_EXPORT std::int32_t XT_Finalize(void* volume, void* evidence, std::uint3
 
 QUILLON_EXPORT std::int32_t XT_ProcessItem(std::int32_t itemId, void* reserved) {
     return extension::GuardExport("XT_ProcessItem", 0, [&] {
-        extension::CallScripts(EntryPointCall("XT_ProcessItem", {std::int64_t{itemId}, AsNumber(reserved)}));
+        extension::CallScripts(EntryPointCall("XT_ProcessItem", std::int64_t{itemId}, AsNumber(reserved)));
         return 0;
     });
 }
@@ -42,7 +42,7 @@ QUILLON_EXPORT std::int32_t XT_ProcessItem(std::int32_t itemId, void* reserved) 
 QUILLON_EXPORT std::int32_t XT_ProcessItemEx(std::int32_t itemId, void* item, void* reserved) {
     return extension::GuardExport("XT_ProcessItemEx", 0, [&] {
         extension::CallScripts(
-            EntryPointCall("XT_ProcessItemEx", {std::int64_t{itemId}, AsNumber(item), AsNumber(reserved)}));
+            EntryPointCall("XT_ProcessItemEx", std::int64_t{itemId}, AsNumber(item), AsNumber(reserved)));
         return 0;
     });
 }

@@ -107,6 +107,34 @@ Stretch CallsFromC(PyObject* (*call)(PyObject*, PyObject* const*, std::size_t)) 
     };
 }
 
+// The least that a direct call must do for every item by its own rules,
+// without Quillon around it: find the module name in the main namespace and
+// the entry point in the module's dictionary, make the arguments, call, find
+// sys.displayhook and check that the builtins module is still there (what
+// the interpreter's hook does with None).
+Stretch RequiredWork() {
+    PyObject* main = PyImport_AddModule("__main__");  // borrowed
+    auto names = std::make_shared<std::array<PyRef, 4>>(std::array<PyRef, 4>{
+        PyRef(PyUnicode_InternFromString("noop")), PyRef(PyUnicode_InternFromString("XT_ProcessItem")),
+        PyRef(PyUnicode_InternFromString("displayhook")), PyRef(PyUnicode_InternFromString("builtins"))});
+    PyRef sys(PyImport_ImportModule("sys"));
+    if (main == nullptr || !sys) return nullptr;
+    PyObject* mainDictionary = PyModule_GetDict(main);
+    PyObject* sysDictionary = PyModule_GetDict(sys.get());
+    return [names, mainDictionary, sysDictionary] {
+        for (long i = 0; i < kCallsPerStretch; ++i) {
+            PyObject* module = PyDict_GetItemWithError(mainDictionary, (*names)[0].get());
+            PyObject* function = PyDict_GetItemWithError(PyModule_GetDict(module), (*names)[1].get());
+            PyRef item(PyLong_FromLong(i));
+            PyRef reserved(PyLong_FromLong(0));
+            PyObject* arguments[] = {item.get(), reserved.get()};
+            PyRef result(extension::CallWithArgumentList(function, arguments, 2));
+            PyRef hook = PyRef::Borrow(PyDict_GetItemWithError(sysDictionary, (*names)[2].get()));
+            benchmark::DoNotOptimize(PyDict_GetItemWithError(PyImport_GetModuleDict(), (*names)[3].get()));
+        }
+    };
+}
+
 Stretch ProcessItems() {
     return [] {
         for (long i = 0; i < kCallsPerStretch; ++i)
@@ -122,11 +150,12 @@ struct Contender {
 
 // The first is the reference. The statement path runs in its own Quillon
 // start, so it is not part of the turn.
-const std::array<Contender, 5> kContenders = {{
+const std::array<Contender, 6> kContenders = {{
     {"PythonLoopCall", false, &PythonLoop},
     {"VectorCallFromC", false, [] { return CallsFromC(&extension::CallWithVector); }},
     {"ArgumentListCallFromC", false, [] { return CallsFromC(&extension::CallWithArgumentList); }},
     {"TupleCallFromC", false, [] { return CallsFromC(&extension::CallWithTuple); }},
+    {"RequiredWorkFromC", false, &RequiredWork},
     {"ProcessItemDirect", false, &ProcessItems},
 }};
 
