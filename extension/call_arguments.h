@@ -1,12 +1,14 @@
 // Calls a Python callable with positional arguments held in an array. The
 // vector call enters the limited API only with 3.12; below that the
-// arguments travel in a tuple.
+// interpreter's own is taken when it has one, else the arguments travel in
+// an argument list (or a tuple).
 #pragma once
 
 #include <Python.h>
 
 #include <cstddef>
 
+#include "extension/vector_call.h"
 #include "text/py_ref.h"
 
 namespace extension {
@@ -80,11 +82,15 @@ inline PyObject* CallWithVector(PyObject* callable, PyObject* const* arguments, 
 }
 #endif
 
-// A new reference, or null with the error pending.
-inline PyObject* CallWithArguments(PyObject* callable, PyObject* const* arguments, std::size_t count) {
+// A new reference, or null with the error pending. Where the build's API
+// lacks the vector call, `running` is the interpreter's own (see
+// vector_call.h), or null for the argument list.
+inline PyObject* CallWithArguments(PyObject* callable, PyObject* const* arguments, std::size_t count,
+                                   [[maybe_unused]] VectorCall running) {
 #ifdef QUILLON_HAS_VECTOR_CALL
     return CallWithVector(callable, arguments, count);
 #else
+    if (running != nullptr) return running(callable, arguments, count, nullptr);
     return CallWithArgumentList(callable, arguments, count);
 #endif
 }

@@ -15,6 +15,7 @@
 #include "extension/python_library.h"
 #include "extension/script_list.h"
 #include "extension/script_runner.h"
+#include "extension/vector_call.h"
 #include "text/py_ref.h"
 
 namespace extension {
@@ -29,6 +30,9 @@ PyRef builtinsModuleName;
 // The display hook that the interpreter was started with, when Quillon
 // started it; null otherwise.
 PyRef startingDisplayHook;
+
+// The running interpreter's vector call, when the build's API lacks it.
+VectorCall runningVectorCall = nullptr;
 
 // Interned entry-point names, one per entry point.
 struct EntryPointName {
@@ -189,7 +193,7 @@ bool CallDirectly(const ScriptEntry& entry, PyObject* moduleName, PyObject* entr
         if (!function) return false;
         CallArguments arguments;
         if (!MakeArguments(call, arguments)) return false;
-        PyRef result(CallWithArguments(function.get(), arguments.data(), arguments.size()));
+        PyRef result(CallWithArguments(function.get(), arguments.data(), arguments.size(), runningVectorCall));
         return result && Display(result.get());
     }();
     if (!succeeded) ReportFailedStatement(entry, entry.moduleName + call.Suffix());
@@ -200,6 +204,7 @@ bool CallDirectly(const ScriptEntry& entry, PyObject* moduleName, PyObject* entr
 
 void PrepareCallPasses(bool interpreterJustStarted) {
     if (sysDictionary) return;
+    runningVectorCall = FindVectorCall();
     displayHookName = PyRef(PyUnicode_InternFromString("displayhook"));
     builtinsName = PyRef(PyUnicode_InternFromString("__builtins__"));
     builtinsModuleName = PyRef(PyUnicode_InternFromString("builtins"));

@@ -5,8 +5,8 @@
 #ifdef _WIN32
 
 #include <atomic>
-#include <cstdlib>
 
+#include "extension/python_version.h"
 #include "platform/win32.h"
 
 // The descriptor of python3.dll's delay-loaded imports, made by dlltool
@@ -20,16 +20,6 @@ namespace {
 
 // Set by XT_Init's thread; read by whichever thread the host calls in on.
 std::atomic<bool> bound = false;
-
-// "3.12.1 (tags/...)": at least 3.10.
-bool IsVersionAtLeast310(const char* version) {
-    if (version == nullptr) return false;
-    char* end = nullptr;
-    const long major = std::strtol(version, &end, 10);
-    if (end == version || *end != '.') return false;
-    const long minor = std::strtol(end + 1, nullptr, 10);
-    return major > 3 || (major == 3 && minor >= 10);
-}
 
 // Every delay-loaded import of python3.dll is resolved and written at once,
 // data as well as functions. The delay-load helper binds a function on its
@@ -71,7 +61,7 @@ bool BindPythonLibrary() {
     if (python == nullptr) return false;
     const auto getVersion = reinterpret_cast<const char* (*)()>(
         reinterpret_cast<void (*)()>(GetProcAddress(python, "Py_GetVersion")));
-    if (getVersion == nullptr || !IsVersionAtLeast310(getVersion()) || !BindAllImports(python)) {
+    if (getVersion == nullptr || !VersionAtLeast(getVersion(), 3, 10) || !BindAllImports(python)) {
         FreeLibrary(python);
         return false;
     }

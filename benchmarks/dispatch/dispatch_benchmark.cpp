@@ -111,7 +111,8 @@ Stretch CallsFromC(PyObject* (*call)(PyObject*, PyObject* const*, std::size_t)) 
 // without Quillon around it: find the module name in the main namespace and
 // the entry point in the module's dictionary, make the arguments, call, find
 // sys.displayhook and check that the builtins module is still there (what
-// the interpreter's hook does with None).
+// the interpreter's hook does with None). It calls as Quillon does on an
+// interpreter that has the vector call (3.11 on).
 Stretch RequiredWork() {
     PyObject* main = PyImport_AddModule("__main__");  // borrowed
     auto names = std::make_shared<std::array<PyRef, 4>>(std::array<PyRef, 4>{
@@ -128,7 +129,7 @@ Stretch RequiredWork() {
             PyRef item(PyLong_FromLong(i));
             PyRef reserved(PyLong_FromLong(0));
             PyObject* arguments[] = {item.get(), reserved.get()};
-            PyRef result(extension::CallWithArgumentList(function, arguments, 2));
+            PyRef result(extension::CallWithVector(function, arguments, 2));
             PyRef hook = PyRef::Borrow(PyDict_GetItemWithError(sysDictionary, (*names)[2].get()));
             benchmark::DoNotOptimize(PyDict_GetItemWithError(PyImport_GetModuleDict(), (*names)[3].get()));
         }
