@@ -22,7 +22,8 @@ target_compile_definitions(python3_stand_in_python39 PRIVATE STAND_IN_VERSION="3
 target_compile_definitions(python3_stand_in_lacking PRIVATE STAND_IN_VERSION="3.12.1"
                                                            STAND_IN_LACKS_TYPE_ERROR)
 
-add_executable(python_library_tests python_library_tests.cpp ${PROJECT_SOURCE_DIR}/extension/python_library.cpp)
+add_executable(python_library_tests python_library_tests.cpp ${PROJECT_SOURCE_DIR}/extension/python_library.cpp
+  ${PROJECT_SOURCE_DIR}/extension/vector_call.cpp)
 target_link_libraries(python_library_tests PRIVATE Python3::Python GTest::gtest GTest::gtest_main)
 add_dependencies(python_library_tests ${stand_ins})
 gtest_discover_tests(python_library_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${QUILLON_DISCOVERY_TIMEOUT})

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "extension/python_library.h"
+#include "extension/vector_call.h"
 #include "platform/win32.h"
 
 namespace {
@@ -64,6 +65,12 @@ TEST(PythonLibrary, BindsDataImportsToTheObjectsThemselves) {
     // A function import calls into the library.
     EXPECT_TRUE(extension::PythonRunning());
     EXPECT_TRUE(extension::BindPythonLibrary());
+}
+
+TEST(PythonLibrary, FindsTheVectorCallInTheLibraryThatHoldsTheInterpreter) {
+    UseStandIn(u"python312");
+    ASSERT_TRUE(extension::BindPythonLibrary());
+    EXPECT_EQ(reinterpret_cast<void*>(extension::FindVectorCall()), Exported("PyObject_Vectorcall"));
 }
 
 TEST(PythonLibrary, AUsableLibraryBindsAfterARefusedOne) {
