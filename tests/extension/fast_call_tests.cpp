@@ -226,6 +226,23 @@ INSTANTIATE_TEST_SUITE_P(
                         "    import __main__\n"
                         "    setattr(__main__, __name__, _Replacement())\n",
                         kDirect},
+        // The entry point found by the module's own __getattr__, and through
+        // a module class whose property comes before the module's dictionary.
+        EquivalenceCase{"module_getattr", "eq.py",
+                        "def __getattr__(name):\n"
+                        "    if name in ('XT_ProcessItem', 'XT_ProcessSearchHit'):\n"
+                        "        return lambda *arguments: _record('getattr ' + name, arguments)\n"
+                        "    raise AttributeError(f'module {__name__!r} has no attribute {name!r}')\n",
+                        kDirect},
+        EquivalenceCase{"module_class_property", "eq.py",
+                        "_recorders()\n"
+                        "import types as _types\n"
+                        "class _Module(_types.ModuleType):\n"
+                        "    @property\n"
+                        "    def XT_ProcessItem(self):\n"
+                        "        return lambda *arguments: _record('property', arguments)\n"
+                        "_sys.modules[__name__].__class__ = _Module\n",
+                        kDirect},
         EquivalenceCase{"deletes_its_function", "eq.py",
                         "_recorders()\n"
                         "def XT_ProcessItem(item, reserved):\n"
