@@ -11,7 +11,6 @@
 #include <memory>
 #include <span>
 #include <type_traits>
-#include <utility>
 #include <variant>
 
 #include "extension/search_hit.h"
@@ -40,7 +39,7 @@ public:
     explicit EntryPointCall(const char* entryPoint, Argument... arguments) noexcept
         : entryPoint_(entryPoint), count_(sizeof...(Argument)) {
         std::size_t slot = 0;
-        (std::construct_at(&slots_.arguments[slot++], std::in_place_type<Argument>, arguments), ...);
+        (std::construct_at(&slots_.arguments[slot++], arguments), ...);
     }
 
     const char* EntryPoint() const noexcept { return entryPoint_; }
