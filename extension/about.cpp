@@ -63,7 +63,8 @@ QUILLON_EXPORT std::int32_t XT_About(void* parentWindow, void* reserved) {
         ChooseScripts(parentWindow);
         WriteBanner();
         extension::RunInScripts(VellCPString("import "), VellCPString(), true);
-        extension::CallScripts(extension::EntryPointCall("XT_About", extension::AsNumber(parentWindow), extension::AsNumber(reserved)));
+        extension::CallScripts(
+            extension::EntryPointCall("XT_About", extension::AsNumber(parentWindow), extension::AsNumber(reserved)));
         return 0;
     });
 }

@@ -13,8 +13,8 @@ using extension::SearchHitCall;
 
 void ForwardVolumeCall(const char* entryPoint, void* volume, void* evidence, std::uint32_t operationType,
                        void* reserved) {
-    extension::CallScripts(
-        EntryPointCall(entryPoint, AsNumber(volume), AsNumber(evidence), std::int64_t{operationType}, AsNumber(reserved)));
+    extension::CallScripts(EntryPointCall(entryPoint, AsNumber(volume), AsNumber(evidence),
+                                          std::int64_t{operationType}, AsNumber(reserved)));
 }
 }  // namespace
 
