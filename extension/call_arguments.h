@@ -10,6 +10,7 @@
 
 #include "extension/vector_call.h"
 #include "text/py_ref.h"
+#include "text/py_tuple.h"
 
 namespace extension {
 
@@ -45,13 +46,8 @@ private:
 };
 
 inline PyObject* CallWithTuple(PyObject* callable, PyObject* const* arguments, std::size_t count) {
-    PyRef tuple(PyTuple_New(static_cast<Py_ssize_t>(count)));
-    if (!tuple) return nullptr;
-    for (std::size_t i = 0; i < count; ++i) {
-        Py_INCREF(arguments[i]);  // the tuple takes it over
-        PyTuple_SetItem(tuple.get(), static_cast<Py_ssize_t>(i), arguments[i]);
-    }
-    return PyObject_Call(callable, tuple.get(), nullptr);
+    const PyRef tuple = TupleOf(arguments, static_cast<Py_ssize_t>(count));
+    return tuple ? PyObject_Call(callable, tuple.get(), nullptr) : nullptr;
 }
 
 // PyObject_CallFunctionObjArgs hands its arguments on as a vector call from

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/py_ref.h"
+#include "text/py_tuple.h"
 
 namespace xwf {
 
@@ -56,33 +57,13 @@ bool RefuseArgumentCount(const char* name, Py_ssize_t count, Py_ssize_t least, P
 
 namespace {
 
-// The arguments as a tuple for PyArg_ParseTuple; null with the exception
-// pending.
-PyRef ArgumentTuple(PyObject* const* args, Py_ssize_t count) {
-    PyRef tuple(PyTuple_New(count));
-    if (!tuple) return tuple;
-    for (Py_ssize_t i = 0; i < count; ++i) {
-        Py_INCREF(args[i]);
-        // Steals the reference just taken; cannot fail on a new tuple.
-        PyTuple_SetItem(tuple.get(), i, args[i]);
-    }
-    return tuple;
-}
-
-// "n" of an exact int that fits; false, with nothing pending, for anything
-// else, which PyArg_ParseTuple then parses and words.
-bool ShortSsize(PyObject* object, Py_ssize_t& value) {
+// "n" (PyLong_AsSsize_t) or "l" (PyLong_AsLong) of an exact int that fits;
+// false, with nothing pending, for anything else, which PyArg_ParseTuple then
+// parses and words.
+template <typename Value>
+bool ShortInt(PyObject* object, Value& value, Value (*convert)(PyObject*)) {
     if (!PyLong_CheckExact(object)) return false;
-    value = PyLong_AsSsize_t(object);
-    if (value != -1 || PyErr_Occurred() == nullptr) return true;
-    PyErr_Clear();
-    return false;
-}
-
-// "l" of an exact int that fits, likewise.
-bool ShortLong(PyObject* object, long& value) {
-    if (!PyLong_CheckExact(object)) return false;
-    value = PyLong_AsLong(object);
+    value = convert(object);
     if (value != -1 || PyErr_Occurred() == nullptr) return true;
     PyErr_Clear();
     return false;
@@ -92,8 +73,8 @@ bool ShortLong(PyObject* object, long& value) {
 
 bool ParseVolumeHandle(PyObject* const* args, Py_ssize_t count, host::Handle& volume) {
     Py_ssize_t handle = 0;
-    if (count != 1 || !ShortSsize(args[0], handle)) {
-        const PyRef arguments = ArgumentTuple(args, count);
+    if (count != 1 || !ShortInt(args[0], handle, PyLong_AsSsize_t)) {
+        const PyRef arguments = TupleOf(args, count);
         if (!arguments || PyArg_ParseTuple(arguments.get(), "n", &handle) == 0) return false;
     }
     volume = ToHandle(handle);
@@ -102,8 +83,8 @@ bool ParseVolumeHandle(PyObject* const* args, Py_ssize_t count, host::Handle& vo
 
 bool ParseVolumeHandleAndLong(PyObject* const* args, Py_ssize_t count, host::Handle& volume, long& value) {
     Py_ssize_t handle = 0;
-    if (count != 2 || !ShortSsize(args[0], handle) || !ShortLong(args[1], value)) {
-        const PyRef arguments = ArgumentTuple(args, count);
+    if (count != 2 || !ShortInt(args[0], handle, PyLong_AsSsize_t) || !ShortInt(args[1], value, PyLong_AsLong)) {
+        const PyRef arguments = TupleOf(args, count);
         if (!arguments || PyArg_ParseTuple(arguments.get(), "nl", &handle, &value) == 0) return false;
     }
     volume = ToHandle(handle);

@@ -18,7 +18,6 @@
 #include <Python.h>
 
 #include <array>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
