@@ -62,7 +62,7 @@ QUILLON_EXPORT std::int32_t XT_About(void* parentWindow, void* reserved) {
     return extension::GuardExport("XT_About", 0, [&] {
         ChooseScripts(parentWindow);
         WriteBanner();
-        extension::RunInScripts(VellCPString("import "), VellCPString(), true);
+        extension::ImportScripts();
         extension::CallScripts(
             extension::EntryPointCall("XT_About", extension::AsNumber(parentWindow), extension::AsNumber(reserved)));
         return 0;

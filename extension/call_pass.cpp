@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,23 +182,21 @@ bool Display(PyObject* result) {
     return static_cast<bool>(shown);
 }
 
-// The direct call; false, with nothing done, when the statement must serve
-// the script instead.
-bool CallDirectly(const ScriptEntry& entry, PyObject* moduleName, PyObject* entryPointName,
-                  const EntryPointCall& call) {
+enum class DirectCall { kSucceeded, kFailed, kUndecided };
+
+// The direct call. kFailed leaves the error pending for the report;
+// kUndecided, with nothing done, means the statement must serve the script.
+DirectCall CallDirectly(PyObject* moduleName, PyObject* entryPointName, const EntryPointCall& call) {
     PyRef module;
     const Lookup lookup = LookUpModule(MainNamespace(), moduleName, module);
-    if (lookup == Lookup::kUndecided) return false;
-    const bool succeeded = lookup == Lookup::kFound && [&] {
-        PyRef function(EntryPointOf(module.get(), entryPointName));
-        if (!function) return false;
-        CallArguments arguments;
-        if (!MakeArguments(call, arguments)) return false;
-        PyRef result(CallWithArguments(function.get(), arguments.data(), arguments.size(), runningVectorCall));
-        return result && Display(result.get());
-    }();
-    if (!succeeded) ReportFailedStatement(entry, entry.moduleName + call.Suffix());
-    return true;
+    if (lookup == Lookup::kUndecided) return DirectCall::kUndecided;
+    if (lookup == Lookup::kFailed) return DirectCall::kFailed;
+    PyRef function(EntryPointOf(module.get(), entryPointName));
+    if (!function) return DirectCall::kFailed;
+    CallArguments arguments;
+    if (!MakeArguments(call, arguments)) return DirectCall::kFailed;
+    PyRef result(CallWithArguments(function.get(), arguments.data(), arguments.size(), runningVectorCall));
+    return result && Display(result.get()) ? DirectCall::kSucceeded : DirectCall::kFailed;
 }
 
 }  // namespace
@@ -222,11 +221,20 @@ void CallScripts(const EntryPointCall& call) {
     PyObject* entryPointName = InternedEntryPointName(call.EntryPoint());
     if (entryPointName == nullptr) PyErr_Clear();
     const std::vector<PyRef>& moduleNames = ModuleNames();
+    // The call's text, composed once per pass and only when a statement or a
+    // failure line needs it; composing it touches no Python state.
+    std::optional<VellCPString> suffix;
+    const auto statement = [&](const ScriptEntry& entry) {
+        if (!suffix) suffix = call.Suffix();
+        return entry.moduleName + *suffix;
+    };
     ForEachScript(false, [&](const ScriptEntry& entry, std::size_t index) {
         PyObject* moduleName = index < moduleNames.size() ? moduleNames[index].get() : nullptr;
-        if (moduleName != nullptr && entryPointName != nullptr && CallDirectly(entry, moduleName, entryPointName, call))
-            return;
-        RunStatement(entry, entry.moduleName + call.Suffix());
+        const DirectCall direct = moduleName != nullptr && entryPointName != nullptr
+                                      ? CallDirectly(moduleName, entryPointName, call)
+                                      : DirectCall::kUndecided;
+        if (direct == DirectCall::kFailed) ReportFailedStatement(entry, statement(entry));
+        if (direct == DirectCall::kUndecided) RunStatement(entry, statement(entry));
     });
 }
 

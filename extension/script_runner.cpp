@@ -106,9 +106,10 @@ void ForEachScript(bool importPass, ScriptVisitor visit, const void* context) {
     }
 }
 
-void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass) {
-    ForEachScript(importPass,
-                  [&](const ScriptEntry& entry, std::size_t) { RunStatement(entry, prefix + entry.moduleName + suffix); });
+void ImportScripts() {
+    ForEachScript(true, [](const ScriptEntry& entry, std::size_t) {
+        RunStatement(entry, VellCPString("import ") + entry.moduleName);
+    });
 }
 
 }  // namespace extension

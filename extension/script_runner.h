@@ -34,10 +34,9 @@ void RunStatement(const ScriptEntry& entry, const VellCPString& statement);
 // error; no error stays pending.
 void ReportFailedStatement(const ScriptEntry& entry, const VellCPString& statement);
 
-// For every script of the list runs prefix + module name + suffix in the main
-// namespace: the import pass ("import " + module name, importPass set) and
-// the statement path of a call pass. A failed statement is reported and the
-// next script is still served.
-void RunInScripts(const VellCPString& prefix, const VellCPString& suffix, bool importPass);
+// The import pass: for every script of the list runs "import " + module name
+// in the main namespace, from the script's folder. A failed import is
+// reported and the next script is still served.
+void ImportScripts();
 
 }  // namespace extension

@@ -17,7 +17,7 @@ void ForwardInit(std::uint32_t version, std::uint32_t flags, void* mainWindow, v
     LoadScriptList();
     BeginScriptRun();
     if (ScriptList() == nullptr) return;
-    RunInScripts(VellCPString("import "), VellCPString(), true);
+    ImportScripts();
     // Only the host's version number (the upper 16 bits) reaches the scripts.
     CallScripts(EntryPointCall("XT_Init", std::int64_t{version >> 16}, std::int64_t{flags}, AsNumber(mainWindow),
                                            AsNumber(licenseInfo)));
