@@ -44,19 +44,17 @@ private:
     std::u16string saved_;
 };
 
-// Switches to a script's folder for its import and puts the folder on the
-// module search path. A relative folder is made absolute once, before the
-// change, so that both mean the same folder. A failed change goes to
-// standard output, not to the host, and the import is tried where we are:
-// the search path still finds a folder too long to become the current
-// directory.
+// Puts a script's folder on the module search path and switches to it for
+// its import. A relative folder is made absolute once, before the change, so
+// that both mean the same folder. A failed change goes to standard output,
+// not to the host, and the import is tried where we are: the search path
+// still finds a folder too long to become the current directory.
 void EnterScriptFolder(const VellCPString& folder) {
-    const VellCPString absolute = AbsoluteFolder(folder);
+    const VellCPString absolute = AddScriptFolder(folder);
     if (!SetCurrentDirectoryW(WinText(absolute.Utf16()))) {
         VellCPString(static_cast<std::uint32_t>(GetLastError())).Print();
         NewLine.Print();
     }
-    AddScriptFolder(absolute);
 }
 
 }  // namespace

@@ -59,9 +59,6 @@ def reset_main(main):
     main.update(_fresh_main)
     main['__annotations__'] = {}
 
-def absolute(folder):
-    return os.path.abspath(folder)
-
 def add_folder(folder):
     folder = os.path.abspath(folder)
     if folder not in _added_folders:
@@ -69,6 +66,7 @@ def add_folder(folder):
         if folder in sys.path:
             sys.path.remove(folder)
         sys.path.insert(0, folder)
+    return folder
 
 def take_folders_back():
     for folder in _added_folders:
@@ -146,24 +144,14 @@ void BeginScriptRun() {
     ForgetListedModules(false);
 }
 
-VellCPString AbsoluteFolder(const VellCPString& folder) {
+VellCPString AddScriptFolder(const VellCPString& folder) {
     PyRef path = PythonText(folder);
     PyRef arguments(path ? PyTuple_Pack(1, path.get()) : nullptr);
-    PyRef absolute = CallSession("absolute", arguments.get());
+    PyRef absolute = CallSession("add_folder", arguments.get());
     VellCPString result = absolute && PyUnicode_Check(absolute.get()) ? VellCPString(absolute.get()) : folder;
     PyErr_Clear();
     result.ConvertTo(codepage::kUtf16);
     return result;
-}
-
-void AddScriptFolder(const VellCPString& folder) {
-    PyRef path = PythonText(folder);
-    if (!path) {
-        PyErr_Clear();
-        return;
-    }
-    PyRef arguments(PyTuple_Pack(1, path.get()));
-    CallSession("add_folder", arguments.get());
 }
 
 void EndScriptRun() {

@@ -14,12 +14,11 @@ namespace extension {
 // them from their files again.
 void BeginScriptRun();
 
-// The folder as an absolute path (UTF-16), resolved against the current
-// directory as the interpreter resolves it; the folder itself when that fails.
-VellCPString AbsoluteFolder(const VellCPString& folder);
-
-// Puts a script folder at the front of the module search path, once per run.
-void AddScriptFolder(const VellCPString& folder);
+// Puts a script folder, made absolute against the current directory as the
+// interpreter resolves it, at the front of the module search path, once per
+// run. Returns that absolute path (UTF-16); the folder itself, and nothing
+// added, when it cannot be resolved.
+VellCPString AddScriptFolder(const VellCPString& folder);
 
 // Empties the main namespace, drops the scripts' modules and takes the
 // folders added in this run off the search path, so the run's objects are
