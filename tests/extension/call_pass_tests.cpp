@@ -6,8 +6,6 @@
 
 namespace {
 
-void* Handle(std::uint64_t value) { return reinterpret_cast<void*>(value); }
-
 TEST_F(ScriptHost, EveryEntryPointReachesTheScriptWithItsArguments) {
     scripts.Write("hits.py", testhost::RecordingScript());
     testhost::WriteScriptList({(scripts.path() / "hits.py").string()});

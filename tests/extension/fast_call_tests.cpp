@@ -10,8 +10,6 @@
 
 namespace {
 
-void* Handle(std::uint64_t value) { return reinterpret_cast<void*>(value); }
-
 // Put in front of every case's source: _record logs an entry point's call to
 // calls.log and how it was reached to served.log ('direct' for a direct
 // call, '<string>' from a statement); standard output goes to out.log.
