@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "extension/call_arguments.h"
+#include "tests/support/calls_as_statements.h"
 #include "tests/support/quillon_extension.h"
 #include "tests/support/script_folder.h"
 #include "text/py_ref.h"
@@ -49,9 +50,10 @@ public:
     bool Start(bool asStatements) {
         if (started_ && asStatements == asStatements_) return true;
         Stop();
-        if (asStatements) setenv("QUILLON_CALLS_AS_STATEMENTS", "1", 1);
-        started_ = extension_.Start() == 1;
-        unsetenv("QUILLON_CALLS_AS_STATEMENTS");
+        {
+            const testhost::CallsAsStatements statements(asStatements);
+            started_ = extension_.Start() == 1;
+        }
         asStatements_ = asStatements;
         return started_;
     }

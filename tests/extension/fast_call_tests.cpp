@@ -2,10 +2,9 @@
 // every other script by its statement. Each case runs the same host calls
 // once with every script served by its statement and once as Quillon
 // chooses, in the same host, and compares what the host and the script saw.
-#include <cstdlib>
-
 #include "platform/stand_in_host.h"
 #include "tests/extension/script_host_fixture.h"
+#include "tests/support/calls_as_statements.h"
 #include "tests/support/python_probe.h"
 
 namespace {
@@ -59,18 +58,17 @@ struct Observed {
     std::vector<std::string> served;
 };
 
-const char kAsStatements[] = "QUILLON_CALLS_AS_STATEMENTS";
-
 class CallPaths : public ScriptHost, public ::testing::WithParamInterface<EquivalenceCase> {
 protected:
     Observed Run(bool asStatements) {
-        if (asStatements) setenv(kAsStatements, "1", 1);
         testhost::ScriptFolder folder;
         const auto script = folder.Write(GetParam().fileName, std::string(kPreamble) + GetParam().source);
         testhost::WriteScriptList({script.string()});
         testhost::Reset();
-        EXPECT_EQ(quillon.Start(), 1);
-        unsetenv(kAsStatements);
+        {
+            const testhost::CallsAsStatements statements(asStatements);
+            EXPECT_EQ(quillon.Start(), 1);
+        }
         CallEveryEntryPoint();
         EXPECT_FALSE(testhost::ErrorPending());
         testhost::RunPython("import sys\nsys.stdout = sys.__stdout__\nsys.displayhook = sys.__displayhook__\n");

@@ -5,6 +5,7 @@
 
 #include "platform/stand_in_host.h"
 #include "tests/extension/script_host_fixture.h"
+#include "tests/support/calls_as_statements.h"
 #include "tests/support/python_probe.h"
 
 namespace {
@@ -180,9 +181,10 @@ namespace {
 
 TEST_F(ScriptHost, AnAllocationFailureInACallIsStoppedAtTheExport) {
     // Only the statement path allocates when a call succeeds.
-    setenv("QUILLON_CALLS_AS_STATEMENTS", "1", 1);
-    ASSERT_EQ(StartWith("hits.py", testhost::RecordingScript()), 1);
-    unsetenv("QUILLON_CALLS_AS_STATEMENTS");
+    {
+        const testhost::CallsAsStatements asStatements;
+        ASSERT_EQ(StartWith("hits.py", testhost::RecordingScript()), 1);
+    }
     testhost::Reset();
     StandIn_FailHeapAllocationsAfter(0);
     EXPECT_EQ(quillon.Prepare(nullptr, nullptr, 1, nullptr), 1);
