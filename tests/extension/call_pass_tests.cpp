@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tests/extension/script_host_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"double_quote_kept", "say \"hi\"", 8, "'say \"hi\"'"},
                       HitCase{"length_zero", "ignored", 0, "''"},
                       HitCase{"null_text", nullptr, 5, "''"}),
-    [](const ::testing::TestParamInfo<HitCase>& testCase) { return std::string(testCase.param.name); });
+    testhost::CaseName());
 
 TEST_F(ScriptHost, SearchHitFieldsAreRenderedWithTheirWidths) {
     ASSERT_EQ(StartWith("hits.py", testhost::RecordingScript()), 1);

@@ -5,6 +5,7 @@
 #include "platform/stand_in_host.h"
 #include "tests/extension/script_host_fixture.h"
 #include "tests/support/calls_as_statements.h"
+#include "tests/support/case_name.h"
 #include "tests/support/python_probe.h"
 
 namespace {
@@ -252,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         EquivalenceCase{"keyword", "class.py", "_recorders()\n", kStatement},
         EquivalenceCase{"constant", "__debug__.py", "_recorders()\n", kStatement},
         EquivalenceCase{"beyond_ascii", "caf\xC3\xA9.py", "_recorders()\n", kStatement}),
-    [](const ::testing::TestParamInfo<EquivalenceCase>& testCase) { return std::string(testCase.param.name); });
+    testhost::CaseName());
 
 TEST_F(ScriptHost, AFailedDirectCallLeavesNoErrorAndTheNextScriptIsServed) {
     const auto bad = scripts.Write("bad/broken.py", "def XT_ProcessItem(item, reserved):\n    raise ValueError('no')\n");

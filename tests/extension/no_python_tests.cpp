@@ -9,6 +9,7 @@
 
 #include "extension/host_folder.h"
 #include "platform/win32.h"
+#include "tests/support/case_name.h"
 #include "tests/support/python_probe.h"
 #include "tests/support/quillon_extension.h"
 #include "tests/support/recording_host.h"
@@ -107,7 +108,7 @@ TEST_P(UnusablePython, IsRefusedWithTheSameMessage) {
 INSTANTIATE_TEST_SUITE_P(Cases, UnusablePython,
                          testing::Values(UnusableCase{"OlderThan310", u"python39"},
                                          UnusableCase{"LackingNamesQuillonImports", u"python312"}),
-                         [](const testing::TestParamInfo<UnusableCase>& param) { return param.param.name; });
+                         testhost::CaseName());
 
 // Python.cfg is looked for beside the host's executable.
 TEST(WindowsHostFolder, IsTheFolderOfTheExecutable) {

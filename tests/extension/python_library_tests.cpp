@@ -10,6 +10,7 @@
 #include "extension/python_library.h"
 #include "extension/vector_call.h"
 #include "platform/win32.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_P(RefusedLibrary, IsUnloadedAgain) {
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedLibrary,
                          testing::Values(RefusedCase{"OlderThan310", u"python39"},
                                          RefusedCase{"LackingAnImportedName", u"lacking"}),
-                         [](const testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
+                         testhost::CaseName());
 
 TEST(PythonLibrary, BindsDataImportsToTheObjectsThemselves) {
     UseStandIn(u"python312");

@@ -6,6 +6,7 @@
 #include "platform/stand_in_host.h"
 #include "tests/extension/script_host_fixture.h"
 #include "tests/support/calls_as_statements.h"
+#include "tests/support/case_name.h"
 #include "tests/support/python_probe.h"
 
 namespace {
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"wrong_argument_count", "def XT_ProcessItem(i):\n    pass\n",
                     "Failed to execute hits.XT_ProcessItem(17, 0)XT_ProcessItem() takes 1 positional argument but 2 "
                     "were given"}),
-    [](const ::testing::TestParamInfo<FailureCase>& testCase) { return std::string(testCase.param.name); });
+    testhost::CaseName());
 
 TEST_F(ScriptHost, AFailedScriptDoesNotKeepTheNextFromRunning) {
     const auto bad = scripts.Write("bad/broken.py", "raise ImportError('cannot start')\n");
