@@ -11,7 +11,6 @@
 // printed last.
 #include <Python.h>
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <array>
 #include <cstdio>
@@ -22,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/in_turn.h"
 #include "extension/call_arguments.h"
+#include "tests/support/calls_as_statements.h"
 #include "tests/support/quillon_extension.h"
 #include "tests/support/script_folder.h"
 #include "text/py_ref.h"
@@ -49,9 +50,10 @@ public:
     bool Start(bool asStatements) {
         if (started_ && asStatements == asStatements_) return true;
         Stop();
-        if (asStatements) setenv("QUILLON_CALLS_AS_STATEMENTS", "1", 1);
-        started_ = extension_.Start() == 1;
-        unsetenv("QUILLON_CALLS_AS_STATEMENTS");
+        {
+            const testhost::CallsAsStatements statements(asStatements);
+            started_ = extension_.Start() == 1;
+        }
         asStatements_ = asStatements;
         return started_;
     }
@@ -145,19 +147,18 @@ Stretch ProcessItems() {
 
 struct Contender {
     const char* name;
-    bool asStatements;
     Stretch (*make)();
 };
 
 // The first is the reference. The statement path runs in its own Quillon
 // start, so it is not part of the turn.
 const std::array<Contender, 6> kContenders = {{
-    {"PythonLoopCall", false, &PythonLoop},
-    {"VectorCallFromC", false, [] { return CallsFromC(&extension::CallWithVector); }},
-    {"ArgumentListCallFromC", false, [] { return CallsFromC(&extension::CallWithArgumentList); }},
-    {"TupleCallFromC", false, [] { return CallsFromC(&extension::CallWithTuple); }},
-    {"RequiredWorkFromC", false, &RequiredWork},
-    {"ProcessItemDirect", false, &ProcessItems},
+    {"PythonLoopCall", &PythonLoop},
+    {"VectorCallFromC", [] { return CallsFromC(&extension::CallWithVector); }},
+    {"ArgumentListCallFromC", [] { return CallsFromC(&extension::CallWithArgumentList); }},
+    {"TupleCallFromC", [] { return CallsFromC(&extension::CallWithTuple); }},
+    {"RequiredWorkFromC", &RequiredWork},
+    {"ProcessItemDirect", &ProcessItems},
 }};
 
 void RunAlone(benchmark::State& state, bool asStatements, Stretch (*make)()) {
@@ -166,12 +167,6 @@ void RunAlone(benchmark::State& state, bool asStatements, Stretch (*make)()) {
     if (!stretch) return state.SkipWithError("no script function");
     for (auto _ : state) stretch();
     state.SetItemsProcessed(state.iterations() * kCallsPerStretch);
-}
-
-double ThreadCpuNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
 // Every contender in turn; a counter per contender: its CPU time against the
@@ -186,9 +181,9 @@ void InTurn(benchmark::State& state) {
     std::vector<double> spent(stretches.size(), 0.0);
     for (auto _ : state) {
         for (std::size_t i = 0; i < stretches.size(); ++i) {
-            const double start = ThreadCpuNanoseconds();
+            const double start = in_turn::ThreadCpuNanoseconds();
             stretches[i]();
-            spent[i] += ThreadCpuNanoseconds() - start;
+            spent[i] += in_turn::ThreadCpuNanoseconds() - start;
         }
     }
     for (std::size_t i = 1; i < stretches.size(); ++i) state.counters[kContenders[i].name] = spent[i] / spent[0];
@@ -203,9 +198,7 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const std::string& name = run.run_name.function_name;
-            if (name == "InTurn" && ((run.run_type == Run::RT_Iteration && run.repetitions <= 1) ||
-                                     (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")))
-                inTurn_ = run.counters;
+            if (name == "InTurn" && in_turn::StandsForTheBenchmark(run)) inTurn_ = run.counters;
             if (run.run_type == Run::RT_Iteration) cpuTimes_[name] = run.GetAdjustedCPUTime();
         }
     }
@@ -231,7 +224,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     for (const Contender& contender : kContenders)
         benchmark::RegisterBenchmark(contender.name, [contender](benchmark::State& state) {
-            RunAlone(state, contender.asStatements, contender.make);
+            RunAlone(state, false, contender.make);
         });
     benchmark::RegisterBenchmark("ProcessItemAsStatements",
                                  [](benchmark::State& state) { RunAlone(state, true, &ProcessItems); });

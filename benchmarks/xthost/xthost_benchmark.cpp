@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/calls_as_statements.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,9 +111,8 @@ void HostWithQuillonNoOpScript(benchmark::State& state) {
 
 // The same with every script served by its statement, as calls were made before.
 void HostWithQuillonNoOpScriptAsStatements(benchmark::State& state) {
-    setenv("QUILLON_CALLS_AS_STATEMENTS", "1", 1);
+    const testhost::CallsAsStatements statements;
     Measure(state, {"--script", NoOpScript().string(), kImage.string()});
-    unsetenv("QUILLON_CALLS_AS_STATEMENTS");
 }
 
 BENCHMARK(HostAloneWithNativeNoOp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

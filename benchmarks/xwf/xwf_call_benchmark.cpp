@@ -10,12 +10,12 @@
 // that floor and how much is xwf's own.
 #include <Python.h>
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
 
+#include "benchmarks/support/in_turn.h"
 #include "host/host_functions.h"
 #include "text/py_ref.h"
 #include "xwf/module.h"
@@ -103,12 +103,6 @@ BENCHMARK(ScriptLoopCallingAbs);
 BENCHMARK(ScriptLoopCallingGetItemSize);
 BENCHMARK(ScriptLoopCallingBareGetItemSize);
 
-double ThreadCpuNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
 // The three loops in turn, each timed on its own, so that the other work on
 // a shared machine weighs on all three alike; run one after the other, each
 // for its own stretch of time, they met different loads. The counters are
@@ -126,12 +120,12 @@ void ScriptLoopsInTurn(benchmark::State& state) {
     std::array<double, 3> spent{};
     for (auto _ : state) {
         for (std::size_t i = 0; i < functions.size(); ++i) {
-            const double start = ThreadCpuNanoseconds();
+            const double start = in_turn::ThreadCpuNanoseconds();
             if (!RunOnce(functions[i].get())) {
                 state.SkipWithError("a loop raised");
                 return;
             }
-            spent[i] += ThreadCpuNanoseconds() - start;
+            spent[i] += in_turn::ThreadCpuNanoseconds() - start;
         }
     }
     state.counters["xwf/abs"] = spent[1] / spent[0];
@@ -147,12 +141,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the run.
         for (const Run& run : runs) {
             if (run.run_name.function_name != "ScriptLoopsInTurn" || run.error_occurred) continue;
-            if ((run.run_type == Run::RT_Iteration && run.repetitions <= 1) ||
-                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
-                ratios_ = run.counters;
+            if (in_turn::StandsForTheBenchmark(run)) ratios_ = run.counters;
         }
     }
     void Finalize() override {

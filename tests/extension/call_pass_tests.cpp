@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "tests/extension/script_host_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
-
-void* Handle(std::uint64_t value) { return reinterpret_cast<void*>(value); }
 
 TEST_F(ScriptHost, EveryEntryPointReachesTheScriptWithItsArguments) {
     scripts.Write("hits.py", testhost::RecordingScript());
@@ -87,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"double_quote_kept", "say \"hi\"", 8, "'say \"hi\"'"},
                       HitCase{"length_zero", "ignored", 0, "''"},
                       HitCase{"null_text", nullptr, 5, "''"}),
-    [](const ::testing::TestParamInfo<HitCase>& testCase) { return std::string(testCase.param.name); });
+    testhost::CaseName());
 
 TEST_F(ScriptHost, SearchHitFieldsAreRenderedWithTheirWidths) {
     ASSERT_EQ(StartWith("hits.py", testhost::RecordingScript()), 1);

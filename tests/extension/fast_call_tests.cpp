@@ -2,15 +2,13 @@
 // every other script by its statement. Each case runs the same host calls
 // once with every script served by its statement and once as Quillon
 // chooses, in the same host, and compares what the host and the script saw.
-#include <cstdlib>
-
 #include "platform/stand_in_host.h"
 #include "tests/extension/script_host_fixture.h"
+#include "tests/support/calls_as_statements.h"
+#include "tests/support/case_name.h"
 #include "tests/support/python_probe.h"
 
 namespace {
-
-void* Handle(std::uint64_t value) { return reinterpret_cast<void*>(value); }
 
 // Put in front of every case's source: _record logs an entry point's call to
 // calls.log and how it was reached to served.log ('direct' for a direct
@@ -61,18 +59,17 @@ struct Observed {
     std::vector<std::string> served;
 };
 
-const char kAsStatements[] = "QUILLON_CALLS_AS_STATEMENTS";
-
 class CallPaths : public ScriptHost, public ::testing::WithParamInterface<EquivalenceCase> {
 protected:
     Observed Run(bool asStatements) {
-        if (asStatements) setenv(kAsStatements, "1", 1);
         testhost::ScriptFolder folder;
         const auto script = folder.Write(GetParam().fileName, std::string(kPreamble) + GetParam().source);
         testhost::WriteScriptList({script.string()});
         testhost::Reset();
-        EXPECT_EQ(quillon.Start(), 1);
-        unsetenv(kAsStatements);
+        {
+            const testhost::CallsAsStatements statements(asStatements);
+            EXPECT_EQ(quillon.Start(), 1);
+        }
         CallEveryEntryPoint();
         EXPECT_FALSE(testhost::ErrorPending());
         testhost::RunPython("import sys\nsys.stdout = sys.__stdout__\nsys.displayhook = sys.__displayhook__\n");
@@ -256,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         EquivalenceCase{"keyword", "class.py", "_recorders()\n", kStatement},
         EquivalenceCase{"constant", "__debug__.py", "_recorders()\n", kStatement},
         EquivalenceCase{"beyond_ascii", "caf\xC3\xA9.py", "_recorders()\n", kStatement}),
-    [](const ::testing::TestParamInfo<EquivalenceCase>& testCase) { return std::string(testCase.param.name); });
+    testhost::CaseName());
 
 TEST_F(ScriptHost, AFailedDirectCallLeavesNoErrorAndTheNextScriptIsServed) {
     const auto bad = scripts.Write("bad/broken.py", "def XT_ProcessItem(item, reserved):\n    raise ValueError('no')\n");

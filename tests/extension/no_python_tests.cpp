@@ -9,6 +9,8 @@
 
 #include "extension/host_folder.h"
 #include "platform/win32.h"
+#include "tests/support/case_name.h"
+#include "tests/support/executable_folder.h"
 #include "tests/support/python_probe.h"
 #include "tests/support/quillon_extension.h"
 #include "tests/support/recording_host.h"
@@ -90,11 +92,7 @@ protected:
 };
 
 TEST_P(UnusablePython, IsRefusedWithTheSameMessage) {
-    std::u16string folder(MAX_PATH, u'\0');
-    folder.resize(GetModuleFileNameW(nullptr, WinText(folder.data()), MAX_PATH));
-    folder.erase(folder.find_last_of(u'\\') + 1);
-    folder += u"..\\..\\python-stand-ins\\";
-    folder += GetParam().variant;
+    const std::u16string folder = testhost::ExecutableFolder() + u"\\..\\..\\python-stand-ins\\" + GetParam().variant;
     ASSERT_TRUE(SetDllDirectoryW(WinText(folder.c_str())));
     ASSERT_TRUE(PythonInstalled());
 
@@ -107,13 +105,11 @@ TEST_P(UnusablePython, IsRefusedWithTheSameMessage) {
 INSTANTIATE_TEST_SUITE_P(Cases, UnusablePython,
                          testing::Values(UnusableCase{"OlderThan310", u"python39"},
                                          UnusableCase{"LackingNamesQuillonImports", u"python312"}),
-                         [](const testing::TestParamInfo<UnusableCase>& param) { return param.param.name; });
+                         testhost::CaseName());
 
 // Python.cfg is looked for beside the host's executable.
 TEST(WindowsHostFolder, IsTheFolderOfTheExecutable) {
-    std::u16string executable(MAX_PATH, u'\0');
-    executable.resize(GetModuleFileNameW(nullptr, WinText(executable.data()), MAX_PATH));
-    const std::u16string expected = executable.substr(0, executable.find_last_of(u'\\'));
+    const std::u16string expected = testhost::ExecutableFolder();
     ASSERT_FALSE(expected.empty());
 
     const auto folder = extension::FindHostFolder();

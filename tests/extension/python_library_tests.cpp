@@ -10,16 +10,15 @@
 #include "extension/python_library.h"
 #include "extension/vector_call.h"
 #include "platform/win32.h"
+#include "tests/support/case_name.h"
+#include "tests/support/executable_folder.h"
 
 namespace {
 
 // Makes the stand-in in python-stand-ins/<variant> beside the executable the
 // python3.dll that LoadLibrary finds.
 void UseStandIn(const std::u16string& variant) {
-    std::u16string folder(MAX_PATH, u'\0');
-    folder.resize(GetModuleFileNameW(nullptr, WinText(folder.data()), MAX_PATH));
-    folder.erase(folder.find_last_of(u'\\') + 1);
-    folder += u"python-stand-ins\\" + variant;
+    const std::u16string folder = testhost::ExecutableFolder() + u"\\python-stand-ins\\" + variant;
     ASSERT_TRUE(SetDllDirectoryW(WinText(folder.c_str())));
 }
 
@@ -54,7 +53,7 @@ TEST_P(RefusedLibrary, IsUnloadedAgain) {
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedLibrary,
                          testing::Values(RefusedCase{"OlderThan310", u"python39"},
                                          RefusedCase{"LackingAnImportedName", u"lacking"}),
-                         [](const testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
+                         testhost::CaseName());
 
 TEST(PythonLibrary, BindsDataImportsToTheObjectsThemselves) {
     UseStandIn(u"python312");

@@ -1,6 +1,7 @@
 // Each start is a fresh start for the scripts, and XT_Done releases what the
 // run created, although the interpreter lives on.
 #include "tests/extension/script_host_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/python_probe.h"
 
 namespace {
@@ -104,6 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ListFileCase{"odd_byte_count", std::string("@") + std::string(4, '\0') + "x", true},
                       ListFileCase{"empty_file", "", false},
                       ListFileCase{"single_byte", "x", false}),
-    [](const ::testing::TestParamInfo<ListFileCase>& testCase) { return std::string(testCase.param.name); });
+    testhost::CaseName());
 
 }  // namespace

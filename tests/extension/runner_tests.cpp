@@ -5,6 +5,8 @@
 
 #include "platform/stand_in_host.h"
 #include "tests/extension/script_host_fixture.h"
+#include "tests/support/calls_as_statements.h"
+#include "tests/support/case_name.h"
 #include "tests/support/python_probe.h"
 
 namespace {
@@ -41,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"wrong_argument_count", "def XT_ProcessItem(i):\n    pass\n",
                     "Failed to execute hits.XT_ProcessItem(17, 0)XT_ProcessItem() takes 1 positional argument but 2 "
                     "were given"}),
-    [](const ::testing::TestParamInfo<FailureCase>& testCase) { return std::string(testCase.param.name); });
+    testhost::CaseName());
 
 TEST_F(ScriptHost, AFailedScriptDoesNotKeepTheNextFromRunning) {
     const auto bad = scripts.Write("bad/broken.py", "raise ImportError('cannot start')\n");
@@ -180,9 +182,10 @@ namespace {
 
 TEST_F(ScriptHost, AnAllocationFailureInACallIsStoppedAtTheExport) {
     // Only the statement path allocates when a call succeeds.
-    setenv("QUILLON_CALLS_AS_STATEMENTS", "1", 1);
-    ASSERT_EQ(StartWith("hits.py", testhost::RecordingScript()), 1);
-    unsetenv("QUILLON_CALLS_AS_STATEMENTS");
+    {
+        const testhost::CallsAsStatements asStatements;
+        ASSERT_EQ(StartWith("hits.py", testhost::RecordingScript()), 1);
+    }
     testhost::Reset();
     StandIn_FailHeapAllocationsAfter(0);
     EXPECT_EQ(quillon.Prepare(nullptr, nullptr, 1, nullptr), 1);

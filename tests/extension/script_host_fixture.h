@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tests/support/quillon_extension.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/script_folder.h"
+
+// A host handle made of a number, for calls whose handles the scripts only see.
+inline void* Handle(std::uint64_t value) { return reinterpret_cast<void*>(value); }
 
 class ScriptHost : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tests/extension/script_host_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/python_probe.h"
 
 namespace {
@@ -137,6 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
                                             "import sys\nclass Broken:\n    def write(self, text):\n"
                                             "        raise OSError('gone')\n    def flush(self):\n"
                                             "        raise OSError('gone')\nsys.stderr = Broken()\n"}),
-    [](const ::testing::TestParamInfo<UnusableStandardError>& testCase) { return std::string(testCase.param.name); });
+    testhost::CaseName());
 
 }  // namespace

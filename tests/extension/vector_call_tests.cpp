@@ -7,6 +7,7 @@
 
 #include "extension/python_version.h"
 #include "extension/vector_call.h"
+#include "tests/support/case_name.h"
 #include "text/py_ref.h"
 
 namespace {
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"NotANumber", "CPython", 3, 0, false},
                     VersionCase{"Empty", "", 3, 0, false},
                     VersionCase{"Null", nullptr, 3, 0, false}),
-    [](const testing::TestParamInfo<VersionCase>& param) { return param.param.name; });
+    testhost::CaseName());
 
 class RunningVectorCall : public testing::Test {
 protected:

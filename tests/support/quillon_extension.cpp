@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include "platform/utf.h"
 #include "platform/win32.h"
+#include "tests/support/executable_folder.h"
 #else
 #include <dlfcn.h>
 #endif
@@ -32,13 +33,7 @@ std::string LoadError() { return dlerror(); }
 
 #ifdef _WIN32
 // The build copies the DLL beside each test host.
-std::string QuillonPath() {
-    std::u16string path(MAX_PATH, u'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, WinText(path.data()), MAX_PATH);
-    path.resize(length);
-    path.erase(path.find_last_of(u'\\') + 1);
-    return platform::EncodeUtf8(path + u"Quillon.dll");
-}
+std::string QuillonPath() { return platform::EncodeUtf8(ExecutableFolder() + u"\\Quillon.dll"); }
 #else
 std::string QuillonPath() { return QUILLON_PATH; }
 #endif

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tests/support/case_name.h"
 #include "tests/text/text_test_support.h"
 #include "text/vell_cp_string.h"
 
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ByteCharCase{"EmptyUtf16Becomes437", [] { return Utf16(u""); }, 437, "5"},
                     ByteCharCase{"OtherCodePageJoinsInUtf16", [] { return Text("a", 1252); }, 1200,
                                  std::string("a\0005\0", 4)}),
-    text_test::CaseName());
+    testhost::CaseName());
 
 TEST(VellCPStringAppendChar, NullByteAppendsNothingButRelabelsAnEmptyText) {
     VellCPString text = Utf16(u"");

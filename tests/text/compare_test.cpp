@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tests/support/case_name.h"
 #include "tests/text/text_test_support.h"
 #include "text/vell_cp_string.h"
 
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Comparison ends at the first zero unit.
         EqualsCase{"SameBeforeAZeroUnit", [] { return Text(std::string("ab\0x", 4)); },
                    [] { return Text(std::string("ab\0y", 4)); }, true}),
-    text_test::CaseName());
+    testhost::CaseName());
 
 TEST(EqualsItself, IsTrue) {
     const VellCPString text = Utf16(u"same");
@@ -127,6 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
         EndsWithCase{"Utf16SuffixOf437Text", [] { return Text("hits.py"); }, [] { return Utf16(u".py"); }, true},
         EndsWithCase{"Utf8SuffixOfUtf16Text", [] { return Utf16(u"caf\u00e9"); },
                      [] { return Text("\xC3\xA9", codepage::kUtf8); }, true}),
-    text_test::CaseName());
+    testhost::CaseName());
 
 }  // namespace

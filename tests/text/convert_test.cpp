@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/case_name.h"
 #include "tests/text/text_test_support.h"
 #include "text/vell_cp_string.h"
 #include "text/vell_exception.h"
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Beyond ASCII, code page 437 text is read as code page 437.
         WindowsCase{"From437BeyondAsciiToUtf16", "a\x82", 437, 1200, std::string("a\0\xE9\0", 4)},
         WindowsCase{"From437BeyondAsciiToUtf8", "a\x82", 437, 65001, "a\xC3\xA9"}),
-    text_test::CaseName());
+    testhost::CaseName());
 
 TEST(VellCPStringConvert, TextWindowsCannotConvertBecomesEmptyInTheTarget) {
     VellCPString unknownSource = Text("abc", 59999);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/case_name.h"
 #include "tests/text/text_test_support.h"
 #include "text/vell_cp_string.h"
 #include "text/vell_exception.h"
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"AppendUtf16Char", 8, [](VellCPString& text) { text.AppendChar(&kEAcute); }},
         FailureCase{"ConvertToUtf16", 8, [](VellCPString& text) { text.ConvertTo(codepage::kUtf16); }},
         FailureCase{"ConvertHeapTextToUtf16", 40, [](VellCPString& text) { text.ConvertTo(codepage::kUtf16); }}),
-    text_test::CaseName());
+    testhost::CaseName());
 
 TEST(VellCPStringStorage, FailedCopyOfAHeapTextThrows) {
     const VellCPString source = Text(std::string(40, 's'));

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/support/case_name.h"
 #include "tests/text/text_test_support.h"
 #include "text/py_ref.h"
 #include "text/vell_cp_string.h"
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A lone surrogate stays the unit it is, as Windows' wide characters keep it.
                     StrCase{"LoneSurrogate", "'\\ud800x'", u"\xD800x"},
                     StrCase{"StrSubclass", "type('Name', (str,), {})('subclass')", u"subclass"}),
-    text_test::CaseName());
+    testhost::CaseName());
 
 TEST_F(PythonText, StrKeepsItsByteLength) {
     const PyRef object = Evaluate("'abc'");

@@ -27,14 +27,6 @@ VellCPString Utf16(const std::u16string& units);
 std::string Hex(std::string_view bytes);
 std::string Hex(std::u16string_view units);
 
-// Names each case of a parameterised test after the `name` of its parameter.
-struct CaseName {
-    template <typename Case>
-    std::string operator()(const testing::TestParamInfo<Case>& param) const {
-        return param.param.name;
-    }
-};
-
 // What an operation that failed must leave as it was.
 struct Snapshot {
     std::string bytes;

@@ -67,10 +67,15 @@ protected:
         return Make(name, bytes);
     }
 
+    // The whole of a sample file.
+    static std::string SampleBytes(const std::string& sample) {
+        std::ifstream in(SamplePath(sample), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     // A copy of a sample file with `bytes` written at `offset`.
     std::string Patch(const std::string& sample, std::size_t offset, const std::string& bytes, const std::string& name) {
-        std::ifstream in(SamplePath(sample), std::ios::binary);
-        std::string copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string copy = SampleBytes(sample);
         copy.replace(offset, bytes.size(), bytes);
         return Make(name, copy);
     }
@@ -78,8 +83,7 @@ protected:
     // Where the data of the first EWF section of `type` starts in a sample
     // file: after its 76-byte descriptor, whose first 16 bytes name the type.
     static std::size_t EwfSectionData(const std::string& sample, const std::string& type) {
-        std::ifstream in(SamplePath(sample), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = SampleBytes(sample);
         std::string name = type;
         name.resize(16, '\0');
         std::size_t at = bytes.find(name);

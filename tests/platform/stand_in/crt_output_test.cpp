@@ -107,31 +107,51 @@ struct Pipe {
         close(read);
         close(write);
     }
+    // Closes the writing end, so that reading ends after what was written.
+    void CloseWrite() {
+        close(write);
+        write = -1;
+    }
     int read = -1;
     int write = -1;
 };
 
+// A pseudo terminal, which a child in a new session opens as its controlling
+// terminal. Open it under ASSERT_NO_FATAL_FAILURE.
+struct PseudoTerminal {
+    PseudoTerminal() = default;
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    ~PseudoTerminal() {
+        if (master >= 0) close(master);
+    }
+    void Open() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        name = ptsname(master);
+    }
+    int master = -1;
+    std::string name;  // of the subordinate side
+};
+
 TEST(ReopenStandardOutput, ConsoleIsTheProcesssTerminal) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string terminal = ptsname(master);
+    PseudoTerminal terminal;
+    ASSERT_NO_FATAL_FAILURE(terminal.Open());
     Pipe output;
     const int status = RunInChild([&] {
         // A new session whose controlling terminal is the pseudo terminal.
-        if (setsid() < 0 || open(terminal.c_str(), O_RDWR) < 0) return 2;
+        if (setsid() < 0 || open(terminal.name.c_str(), O_RDWR) < 0) return 2;
         dup2(output.write, STDOUT_FILENO);
         CrtReopenStandardOutput("CONOUT$", "w");
         std::printf("on the console\n");
         return 0;
     });
     EXPECT_EQ(status, 0);
-    EXPECT_NE(ReadUntil(master, "on the console").find("on the console"), std::string::npos);
-    close(output.write);
-    output.write = -1;
+    EXPECT_NE(ReadUntil(terminal.master, "on the console").find("on the console"), std::string::npos);
+    output.CloseWrite();
     EXPECT_EQ(ReadUntil(output.read, "on the console"), "");
-    close(master);
 }
 
 TEST(ReopenStandardOutput, WithoutTerminalStandardOutputIsKept) {
@@ -145,8 +165,7 @@ TEST(ReopenStandardOutput, WithoutTerminalStandardOutputIsKept) {
         return 0;
     });
     EXPECT_EQ(status, 0);
-    close(output.write);
-    output.write = -1;
+    output.CloseWrite();
     EXPECT_EQ(ReadUntil(output.read, "still here\n"), "still here\n");
 }
 
@@ -167,15 +186,12 @@ TEST(ReopenStandardOutput, OtherNamesAreFiles) {
 
 // Standard error is reopened as standard output is, and leaves it alone.
 TEST(ReopenStandardError, ConsoleIsTheProcesssTerminal) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string terminal = ptsname(master);
+    PseudoTerminal terminal;
+    ASSERT_NO_FATAL_FAILURE(terminal.Open());
     Pipe errors;
     Pipe output;
     const int status = RunInChild([&] {
-        if (setsid() < 0 || open(terminal.c_str(), O_RDWR) < 0) return 2;
+        if (setsid() < 0 || open(terminal.name.c_str(), O_RDWR) < 0) return 2;
         dup2(errors.write, STDERR_FILENO);
         dup2(output.write, STDOUT_FILENO);
         CrtReopenStandardError("CONOUT$", "w");
@@ -185,14 +201,11 @@ TEST(ReopenStandardError, ConsoleIsTheProcesssTerminal) {
         return 0;
     });
     EXPECT_EQ(status, 0);
-    EXPECT_NE(ReadUntil(master, "error on the console").find("error on the console"), std::string::npos);
-    close(errors.write);
-    errors.write = -1;
-    close(output.write);
-    output.write = -1;
+    EXPECT_NE(ReadUntil(terminal.master, "error on the console").find("error on the console"), std::string::npos);
+    errors.CloseWrite();
+    output.CloseWrite();
     EXPECT_EQ(ReadUntil(errors.read, "error on the console"), "");
     EXPECT_EQ(ReadUntil(output.read, "output stays\n"), "output stays\n");
-    close(master);
 }
 
 TEST(ReopenStandardError, OtherNamesAreFiles) {
