@@ -56,7 +56,8 @@ std::int64_t SegmentSetBytes(const fs::path& first) {
                        (extension.size() == 4 && name.size() == stem.size() + 4 && name.compare(0, stem.size(), stem) == 0 &&
                         name[stem.size()] == '.');
         if (!segment || !entry.is_regular_file(error)) continue;
-        total = (Checked(total) + static_cast<std::int64_t>(entry.file_size(error))).ValueOr(INT64_MAX);
+        // A size that cannot be read (all bits set) leaves the bound at its most generous.
+        total = (Checked(total) + entry.file_size(error)).ValueOr(INT64_MAX);
     }
     return total;
 }
