@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz/require.h"
+#include "platform/utf.h"
 #include "text/utf8_codec.h"
 #include "text/vell_cp_string.h"
 
@@ -24,24 +25,12 @@ namespace {
 constexpr std::uint16_t kCodePages[] = {codepage::kAscii, codepage::kUtf16, codepage::kUtf16BigEndian,
                                         codepage::kUtf32, codepage::kUtf8, 1252, 850, 10000};
 
-// Shortest-form UTF-8 of scalar values (no surrogates, nothing past U+10FFFF).
+// Shortest-form UTF-8 of scalar values (no surrogates, nothing past U+10FFFF),
+// as told by the platform's decoder, which shares no code with the codec.
 bool IsWellFormedUtf8(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::uint8_t lead = bytes[i];
-        const std::size_t length = utf8::SequenceLength(lead);
-        if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4)) return false;
-        if (length > bytes.size() - i) return false;
-        std::uint32_t codePoint = length == 1 ? lead : lead & (0x7Fu >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) return false;
-            codePoint = codePoint << 6 | (bytes[i + k] & 0x3Fu);
-        }
-        if (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
+    bool invalid = false;
+    platform::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &invalid);
+    return !invalid;
 }
 
 void CheckCodec(std::span<const std::uint8_t> bytes) {

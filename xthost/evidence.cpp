@@ -113,13 +113,8 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     for (const std::string& path : paths) names.push_back(path.c_str());
     TSK_IMG_TYPE_ENUM type = ImageType(paths.front());
     if (type == TSK_IMG_TYPE_EWF_EWF) {
-        for (const std::string& segment : paths) {
-            std::string problem = CheckEwfSegment(segment);
-            if (!problem.empty()) {
-                error = segment + " " + problem;
-                return nullptr;
-            }
-        }
+        error = CheckEwfSegments(paths);
+        if (!error.empty()) return nullptr;
     }
     evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
     if (evidence->image_ == nullptr) {

@@ -56,9 +56,17 @@ std::int64_t SegmentSetBytes(const fs::path& first) {
                        (extension.size() == 4 && name.size() == stem.size() + 4 && name.compare(0, stem.size(), stem) == 0 &&
                         name[stem.size()] == '.');
         if (!segment || !entry.is_regular_file(error)) continue;
-        total = (Checked(total) + static_cast<std::int64_t>(entry.file_size(error))).ValueOr(INT64_MAX);
+        // A size that cannot be read (all bits set) leaves the bound at its most generous.
+        total = (Checked(total) + entry.file_size(error)).ValueOr(INT64_MAX);
     }
     return total;
+}
+
+// Whether SegmentSetBytes counts the same files for both segments: those
+// beside them with their name and a three-letter extension.
+bool OfOneSet(const fs::path& a, const fs::path& b) {
+    return a.parent_path() == b.parent_path() && a.stem() == b.stem() && a.extension().string().size() == 4 &&
+           b.extension().string().size() == 4;
 }
 
 class SegmentChecker {
@@ -151,13 +159,24 @@ private:
 
 }  // namespace
 
-std::string CheckEwfSegment(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return "cannot be read";
-    std::error_code error;
-    auto size = static_cast<std::int64_t>(fs::file_size(path, error));
-    if (error) return "cannot be read";
-    return SegmentChecker(file.get(), size, SegmentSetBytes(fs::absolute(path, error))).Check();
+std::string CheckEwfSegments(const std::vector<std::string>& paths) {
+    fs::path counted;  // the segment whose set setBytes holds
+    std::int64_t setBytes = 0;
+    for (const std::string& path : paths) {
+        File file(std::fopen(path.c_str(), "rb"));
+        if (!file) return path + " cannot be read";
+        std::error_code error;
+        auto size = static_cast<std::int64_t>(fs::file_size(path, error));
+        if (error) return path + " cannot be read";
+        fs::path segment = fs::absolute(path, error);
+        if (counted.empty() || !OfOneSet(counted, segment)) {
+            setBytes = SegmentSetBytes(segment);
+            counted = segment;
+        }
+        std::string problem = SegmentChecker(file.get(), size, setBytes).Check();
+        if (!problem.empty()) return path + " " + problem;
+    }
+    return {};
 }
 
 }  // namespace xthost

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace xthost {
 
-// Empty when the segment can be given to libewf; otherwise why not, as the
-// rest of a line that starts with the path ("is truncated: ...").
-std::string CheckEwfSegment(const std::string& path);
+// Empty when the segments can be given to libewf; otherwise why the first
+// that cannot, as a line that starts with its path ("... is truncated: ...").
+std::string CheckEwfSegments(const std::vector<std::string>& paths);
 
 }  // namespace xthost

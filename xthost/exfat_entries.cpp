@@ -1,8 +1,8 @@
 #include "xthost/exfat_entries.h"
 
 #include <cstring>
-#include <limits>
 
+#include "xthost/checked.h"
 #include "xthost/volume.h"
 
 namespace xthost {
@@ -31,13 +31,10 @@ std::optional<ExfatEntries> ExfatEntries::Of(Volume& volume) {
 
 bool ExfatEntries::IsVolumeLabel(std::uint64_t inode) const {
     if (inode < kFirstEntryInode) return false;
-    std::uint64_t index = inode - kFirstEntryInode;
-    if (index > static_cast<std::uint64_t>((std::numeric_limits<std::int64_t>::max() - heapOffset_) / kEntrySize)) {
-        return false;
-    }
+    Checked offset = Checked(heapOffset_) + Checked(inode - kFirstEntryInode) * kEntrySize;
+    if (!offset.Fits()) return false;
     std::uint8_t type = 0;
-    std::int64_t offset = heapOffset_ + static_cast<std::int64_t>(index) * kEntrySize;
-    return volume_->Read(offset, &type, 1) == 1 && (type & kTypeCode) == kVolumeLabelType;
+    return volume_->Read(offset.Value(), &type, 1) == 1 && (type & kTypeCode) == kVolumeLabelType;
 }
 
 }  // namespace xthost

@@ -44,8 +44,9 @@ void CoverEvidenceOfSize(std::int64_t imageBytes) {
 }
 
 std::size_t LibraryAllocationCeiling() {
-    std::size_t covered = coveredBytes.load();
-    return covered > SIZE_MAX - kMargin ? SIZE_MAX : covered + kMargin;
+    // What is covered is an image's signed 64-bit size: the margin on top fits.
+    static_assert(SIZE_MAX - kMargin >= INT64_MAX);
+    return coveredBytes.load() + kMargin;
 }
 
 }  // namespace xthost

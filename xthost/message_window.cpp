@@ -71,12 +71,10 @@ void MessageWindow::WriteLines(std::string_view utf8) {
 }
 
 void MessageWindow::WriteMarkedLine(std::string_view marker, std::string_view line) {
-    std::lock_guard lock(ScreenMutex());
-    EndLine();
     std::string bytes;
     bytes.reserve(marker.size() + line.size() + 1);
     bytes.append(marker).append(line).push_back('\n');
-    Write(bytes);
+    WriteLines(bytes);
 }
 
 }  // namespace xthost

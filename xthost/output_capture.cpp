@@ -149,11 +149,8 @@ void OutputCapture::Stop() {
     while (write(wake_[1], &wake, 1) < 0 && errno == EINTR) {
     }
     reader_.join();
+    Drain();
     active_ = false;
-    {
-        std::lock_guard lock(ScreenMutex());
-        for (Stream& stream : streams_) ReadAvailable(stream, true);
-    }
     window_.beforeMessage = nullptr;
     Undo();
 }

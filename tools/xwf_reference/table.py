@@ -27,11 +27,6 @@ class Function:
     name: str
     doc: str
     group: str
-    # How the argument tuple is taken apart: "unpack" (PyArg_UnpackTuple,
-    # whose TypeError names `unpacking_name`), "format" (PyArg_ParseTuple
-    # with `parse_format`; its TypeError names no function) or "ignored"
-    # (any positional arguments are accepted and not looked at).
-    arguments: str
     parameters: tuple[Parameter, ...]
     returns: str
     result: str
@@ -43,6 +38,18 @@ class Function:
     # Where the doc string says something else than the function does.
     misleading: tuple[str, ...] = ()
     notes: tuple[str, ...] = field(default=())
+
+    @property
+    def arguments(self) -> str:
+        """How the argument tuple is taken apart: "unpack" (PyArg_UnpackTuple,
+        whose TypeError names `unpacking_name`), "format" (PyArg_ParseTuple
+        with `parse_format`; its TypeError names no function) or "ignored"
+        (any positional arguments are accepted and not looked at)."""
+        if self.unpacking_name is not None:
+            return "unpack"
+        if self.parse_format is not None:
+            return "format"
+        return "ignored"
 
     @property
     def least(self) -> int:
@@ -87,7 +94,6 @@ NOTHING = "always 0"
 FUNCTIONS: tuple[Function, ...] = (
     Function(
         "OutputMessage", "OutputMessage(msg, flags): Print msg to message window", INTERFACE,
-        "unpack",
         (Parameter("msg", "str", "the message text"),
          Parameter("flags", "int", "the host's message flags, passed on unchanged (32-bit)")),
         "Literal[0]", NOTHING,
@@ -107,7 +113,6 @@ FUNCTIONS: tuple[Function, ...] = (
         )),
     Function(
         "GetVolumeName", "GetVolumeName(hVolume, nameType): Returns name of volume as a string", VOLUME,
-        "format",
         (H_VOLUME,
          Parameter("nameType", "int", "name style: 1, 2 or 3, 3 the most generic (\"Hard disk 1\") (32-bit)")),
         "str", "the volume's name in that style; \"\" when the host writes none",
@@ -116,7 +121,7 @@ FUNCTIONS: tuple[Function, ...] = (
         notes=("At most 255 characters. An unknown handle or style gives \"\".",)),
     Function(
         "GetVolumeFileSystem", "GetVolumeFileSystem(hVolume): Returns file system used by volume", VOLUME,
-        "format", (H_VOLUME,),
+        (H_VOLUME,),
         "int", "the host's file-system code (32-bit signed), 0 when the host writes none",
         parse_format="n",
         misleading=("Returns a number, not a name: the host's file-system code.",),
@@ -125,19 +130,19 @@ FUNCTIONS: tuple[Function, ...] = (
     Function(
         "GetVolumeBytesPerSector",
         "GetVolumeBytesPerSector(hVolume): Returns bytes per sector used by volume", VOLUME,
-        "format", (H_VOLUME,),
+        (H_VOLUME,),
         "int", "bytes per sector (32-bit, returned signed), 0 when the host writes none",
         parse_format="n"),
     Function(
         "GetVolumeSectorsPerCluster",
         "GetVolumeSectorsPerCluster(hVolume): Returns sectors per cluster used by volume", VOLUME,
-        "format", (H_VOLUME,),
+        (H_VOLUME,),
         "int", "sectors per cluster (32-bit, returned signed), 0 when the host writes none",
         parse_format="n"),
     Function(
         "GetVolumeClusterCount",
         "GetVolumeClusterCount(hVolume): Return numbers of cluster used by volume", VOLUME,
-        "format", (H_VOLUME,),
+        (H_VOLUME,),
         "int", "the number of clusters of the volume (64-bit signed)",
         parse_format="n",
         misleading=("Returns one number: the count of the volume's clusters, not the numbers of clusters in "
@@ -146,14 +151,13 @@ FUNCTIONS: tuple[Function, ...] = (
         "GetVolumeFirstClusterSectorNo",
         "GetVolumeFirstClusterSectorNo(hVolume): Returns sector number of the first cluster used by volume",
         VOLUME,
-        "format", (H_VOLUME,),
+        (H_VOLUME,),
         "int", "the sector number, from the volume's start, where the first cluster begins (64-bit signed)",
         parse_format="n",
         notes=("On FAT the first cluster is cluster 2; file systems without such an area give 0.",)),
     Function(
         "GetSectorContentsString",
         "GetSectorContentsString(hVolume, sector): Returns description for sector contents", VOLUME,
-        "unpack",
         (H_VOLUME, Parameter("sector", "int", "sector number from the volume's start (64-bit)")),
         "str", "what the sector holds: an item's name, \"FAT 1\", \"free space\" and so on; \"\" when the "
         "host writes none",
@@ -162,14 +166,12 @@ FUNCTIONS: tuple[Function, ...] = (
     Function(
         "GetItemIDForSector",
         "GetItemIDForSector(hVolume, sector): Returns itemID for file that sector belongs to", VOLUME,
-        "unpack",
         (H_VOLUME, Parameter("sector", "int", "sector number from the volume's start (64-bit)")),
         "int", "the ID of the item that the sector belongs to, or -1 when it belongs to none",
         unpacking_name="XWF_GetItemIDForSector_Wrapper",
         misleading=("-1 means that the sector belongs to no item.",)),
     Function(
         "Read", "Read(hVolume, sector, byteCount): Returns bytearray read from offset in volume", VOLUME,
-        "unpack",
         (H_ITEM_OR_VOLUME,
          Parameter("offset", "int", "byte offset from the start of the volume or the item (64-bit)"),
          Parameter("byteCount", "int", "number of bytes to read, 0 to 2147483647 (32-bit)")),
@@ -190,12 +192,12 @@ FUNCTIONS: tuple[Function, ...] = (
     Function(
         "GetItemCount",
         "GetItemCount(hVolume): Returns the number of items in the current volume snapshot of the given volume",
-        ITEMS, "unpack", (H_VOLUME,),
+        ITEMS, (H_VOLUME,),
         "int", "the number of items; item IDs run from 0 to this number less 1",
         unpacking_name="XWF_GetItemCount_Wrapper", negative="SystemError"),
     Function(
         "GetItemSize", "GetItemSize(itemID): Returns the size of the given item", ITEMS,
-        "unpack", (ITEM_ID,),
+        (ITEM_ID,),
         "int", "the item's logical size in bytes (64-bit signed), -1 when unknown",
         unpacking_name="XWF_GetItemSize_Wrapper", negative="SystemError",
         misleading=("The size is the logical size in bytes; -1 means unknown.",)),
@@ -203,27 +205,26 @@ FUNCTIONS: tuple[Function, ...] = (
         "GetFileSystemInfoOffset",
         "GetFileSystemInfoOffset(itemID): Returns the offset to the file system data of the given item in its "
         "volume", ITEMS,
-        "unpack", (ITEM_ID,),
+        (ITEM_ID,),
         "int", "byte offset of the item's file-system record (a FAT directory entry, for example) in its "
         "volume, -1 when unknown",
         unpacking_name="XWF_GetItemOfs_Wrapper", negative="SystemError",
         notes=("The same host call as GetItemFirstDataSector, which gives its other half.",)),
     Function(
         "GetItemFirstDataSector", "GetItemFirstDataSector(itemID): Returns the sector where file data starts",
-        ITEMS, "unpack", (ITEM_ID,),
+        ITEMS, (ITEM_ID,),
         "int", "sector number, from the volume's start, of the item's first data sector, -1 when unknown",
         unpacking_name="getItemFirstDataSector_Wrapper", negative="SystemError",
         notes=("A sector number: Read wants a byte offset, so multiply by GetVolumeBytesPerSector.",)),
     Function(
         "GetItemName", "GetItemName(itemID): Returns a string containing the file name", ITEMS,
-        "unpack", (ITEM_ID,),
+        (ITEM_ID,),
         "str", "the item's own name, without its path; \"\" when the host has none",
         unpacking_name="GetItemName_Wrapper", negative="SystemError"),
     Function(
         "GetItemInformation",
         "GetItemInformation(itemID, infoType): Returns a tuple - the requested data, and whether the information "
         "was retrieved successfully", ITEMS,
-        "unpack",
         (ITEM_ID, Parameter("infoType", "int", "which value (32-bit), see the notes")),
         "tuple[int, bool]", "(value, found): the value as a 64-bit signed int, and whether the host had it",
         unpacking_name="GetItemInformation_Wrapper",
@@ -247,7 +248,7 @@ FUNCTIONS: tuple[Function, ...] = (
         )),
     Function(
         "GetItemParent", "GetItemParent(itemID): Returns the ID of the item's parent", ITEMS,
-        "unpack", (ITEM_ID,),
+        (ITEM_ID,),
         "int", "the parent's item ID, -1 when the item has none (the root directory)",
         unpacking_name="GetItemParent_Wrapper", negative="SystemError",
         misleading=("-1 means no parent.",)),
@@ -255,7 +256,7 @@ FUNCTIONS: tuple[Function, ...] = (
         "GetReportTableAssocs",
         "GetReportTableAssocs(itemID): Returns the report table association strings for itemID as a "
         "comma-separated list", ANNOTATIONS,
-        "unpack", (ITEM_ID,),
+        (ITEM_ID,),
         "str", "the names of the item's report tables as one text, as the host writes it; \"\" for none",
         unpacking_name="XWF_GetReportTableAssocsCount_Wrapper", negative="SystemError",
         misleading=("One str, not a list: split it yourself (xthost separates the names by \", \").",),
@@ -264,7 +265,6 @@ FUNCTIONS: tuple[Function, ...] = (
         "AddToReportTable",
         "AddToReportTable(itemID, ReportTableName, flags): Add a report table association for itemID.The flags "
         "are optional, please see the X-Tension API webpage for a list of flags.", ANNOTATIONS,
-        "unpack",
         (ITEM_ID, Parameter("tableName", "str", "the report table's name; the host creates the table when needed"),
          Parameter("flags", "int", "the host's flags (32-bit)", "0")),
         "int", "the host's answer: 1 newly associated, 2 already associated, 0 failed",
@@ -272,14 +272,13 @@ FUNCTIONS: tuple[Function, ...] = (
         misleading=("A flags value that is not an int is taken as 0 without an error.",)),
     Function(
         "GetComment", "GetComment(itemID): Returns the comment for itemID", ANNOTATIONS,
-        "unpack", (ITEM_ID,),
+        (ITEM_ID,),
         "str", "the item's comment, \"\" when it has none",
         unpacking_name="XWF_GetComment_Wrapper", negative="SystemError"),
     Function(
         "AddComment",
         "AddComment(itemID, comment, howToAdd): Adds or appends a comment for a file.Please see the X-Tension "
         "API webpage for a list of values for howToAdd (default: replace)", ANNOTATIONS,
-        "unpack",
         (ITEM_ID, Parameter("comment", "str", "the comment text"),
          Parameter("howToAdd", "int", "0 replace, 1 append, 2 append after a line feed (32-bit)", "0")),
         "bool", "True when the host took the comment",
@@ -292,7 +291,7 @@ FUNCTIONS: tuple[Function, ...] = (
     Function(
         "ShowProgress",
         "ShowProgress(comment, flags): Show a progress window, flags are optional (see API webpage for a list)",
-        INTERFACE, "unpack",
+        INTERFACE,
         (Parameter("caption", "str", "the progress window's caption"),
          Parameter("flags", "int", "the host's flags (32-bit)", "0")),
         "Literal[0]", NOTHING,
@@ -300,27 +299,26 @@ FUNCTIONS: tuple[Function, ...] = (
         misleading=("The first argument is the window's caption.",)),
     Function(
         "SetProgressPercentage", "SetProgressPercentage(percent): Set the progress in percent", INTERFACE,
-        "unpack", (Parameter("percent", "int", "0 to 100; passed on unchecked (32-bit)"),),
+        (Parameter("percent", "int", "0 to 100; passed on unchecked (32-bit)"),),
         "Literal[0]", NOTHING,
         unpacking_name="XWF_SetProgressPercentage_Wrapper",
         notes=("Handles one queued window message afterwards, as ProcessMessages does.",)),
     Function(
         "SetProgressDescription",
         "SetProgressDescription(percent): Set descriptive text for the progress window", INTERFACE,
-        "unpack", (Parameter("description", "str", "the text shown below the caption"),),
+        (Parameter("description", "str", "the text shown below the caption"),),
         "Literal[0]", NOTHING,
         unpacking_name="XWF_SetProgressDescription_Wrapper",
         misleading=("The argument is the description text (a str), not a percentage; a number raises "
                     "TypeError.",)),
     Function(
         "HideProgress", "HideProgress(): Hide progress window", INTERFACE,
-        "ignored", (),
+        (),
         "Literal[0]", NOTHING,
         notes=("Handles one queued window message afterwards. Arguments are accepted and ignored.",)),
     Function(
         "CreateItem",
         "CreateItem(FileName, flags): Creates a new item (file or directory) in the volume snapshot", CREATION,
-        "unpack",
         (Parameter("name", "str", "the new item's name"),
          Parameter("flags", "int", "the host's creation flags (32-bit)", "0")),
         "int", "the new item's ID, or the host's failure value (-1)",
@@ -333,7 +331,7 @@ FUNCTIONS: tuple[Function, ...] = (
         )),
     Function(
         "SetItemSize", "SetItemSize(nItemID, size): Sets the size of the item in bytes. -1 means unknown size. ",
-        CREATION, "unpack",
+        CREATION,
         (Parameter("itemID", "int", "item ID (32-bit); negative IDs reach the host"),
          Parameter("size", "int", "logical size in bytes, -1 unknown (64-bit)")),
         "Literal[0]", NOTHING,
@@ -341,7 +339,7 @@ FUNCTIONS: tuple[Function, ...] = (
         notes=("Returns 0 whether or not the host made the change.",)),
     Function(
         "SetItemParent", "SetItemParent(nItemID, nParentID): Sets the parent of the specified child item",
-        CREATION, "unpack",
+        CREATION,
         (Parameter("itemID", "int", "the child's item ID (32-bit); negative IDs reach the host"),
          Parameter("parentID", "int", "the new parent's item ID (32-bit)")),
         "Literal[0]", NOTHING,
@@ -349,7 +347,7 @@ FUNCTIONS: tuple[Function, ...] = (
         notes=("Returns 0 whether or not the host made the change.",)),
     Function(
         "SetItemOfs", "SetItemOfs(nItemID, offset, startSector): Sets the offset and sector number for an item.",
-        CREATION, "unpack",
+        CREATION,
         (Parameter("itemID", "int", "item ID (32-bit); negative IDs reach the host"),
          Parameter("offset", "int", "byte offset of the item's file-system record in the volume, -1 unknown "
                    "(as GetFileSystemInfoOffset returns it) (64-bit)"),
@@ -364,7 +362,7 @@ FUNCTIONS: tuple[Function, ...] = (
         "ProcessMessages",
         "ProcessMessages(): Process internal application messages, to keep the application responsive to user "
         "input", INTERFACE,
-        "ignored", (),
+        (),
         "Literal[0]", NOTHING,
         misleading=("Handles at most one queued window message per call and never waits; call it often in a "
                     "long loop.",),
@@ -372,7 +370,7 @@ FUNCTIONS: tuple[Function, ...] = (
     Function(
         "GetOpenFileName",
         "GetOpenFileName(): Displays a file open dialog and returns the name of the selected file", INTERFACE,
-        "ignored", (),
+        (),
         "str", "the chosen file's full path, \"\" when the dialog was cancelled or failed",
         misleading=("Returns the full path, not the bare name. The file need not exist.",),
         notes=("Paths of 260 characters or more make the dialog fail (\"\"). Arguments are accepted and "
@@ -380,7 +378,7 @@ FUNCTIONS: tuple[Function, ...] = (
     Function(
         "GetSaveFileName",
         "GetSaveFileName(): Displays a file save dialog and returns the name of the selected file", INTERFACE,
-        "ignored", (),
+        (),
         "str", "the chosen file's full path, \"\" when the dialog was cancelled or failed",
         misleading=("Returns the full path, not the bare name; the dialog does not ask before an existing "
                     "file is overwritten.",),
@@ -388,7 +386,7 @@ FUNCTIONS: tuple[Function, ...] = (
                "ignored.",)),
     Function(
         "AllocConsole", "AllocConsole(): Open a console window for printing messages", INTERFACE,
-        "ignored", (),
+        (),
         "str", "always \"\"",
         misleading=("Returns \"\", not 0. On Windows it also writes \"Hello console\" to the console.",),
         notes=("Standard output is reopened on the console (Windows), so print() shows there; the console "
@@ -396,32 +394,32 @@ FUNCTIONS: tuple[Function, ...] = (
     Function(
         "GetExtractedMetadata",
         "GetExtractedMetadata(itemID): Returns a string containing the extracted metadata", ANNOTATIONS,
-        "unpack", (ITEM_ID,),
+        (ITEM_ID,),
         "str", "the metadata text that the host extracted, \"\" when it has none",
         unpacking_name="GetExtractedMetadata_Wrapper", negative="SystemError",
         notes=("xthost extracts no metadata: always \"\" there.",)),
     Function(
         "GetPhysicalSize", "GetPhysicalSize(hVolumeOrHItem): Returns the physical size of an item", ITEMS,
-        "unpack", (H_ITEM_OR_VOLUME,),
+        (H_ITEM_OR_VOLUME,),
         "int", "the allocated size of an item, or the size of a volume, in bytes (64-bit signed); -1 for an "
         "unknown handle",
         unpacking_name="GetPhysicalSize", negative="SystemError",
         misleading=("Takes a handle, not an item ID.",)),
     Function(
         "GetLogicalSize", "GetLogicalSize(hVolumeOrHItem): Returns the logical size of an item", ITEMS,
-        "unpack", (H_ITEM_OR_VOLUME,),
+        (H_ITEM_OR_VOLUME,),
         "int", "the logical size in bytes (64-bit signed); -1 for an unknown handle",
         unpacking_name="GetLogicalSize", negative="SystemError",
         misleading=("Takes a handle, not an item ID.",)),
     Function(
         "GetDataLength", "GetDataLength(hVolumeOrHItem): Returns the valid data length of a file", ITEMS,
-        "unpack", (H_ITEM_OR_VOLUME,),
+        (H_ITEM_OR_VOLUME,),
         "int", "the valid data length in bytes (64-bit signed); -1 for an unknown handle",
         unpacking_name="GetDataLength", negative="SystemError",
         misleading=("Takes a handle, not an item ID.",)),
     Function(
         "GetFileAttributes", "GetFileAttributes(hItem): Returns the valid data length of a file", ITEMS,
-        "unpack", (Parameter("hItem", "int", "item handle (XT_ProcessItemEx); not an item ID (64-bit)"),),
+        (Parameter("hItem", "int", "item handle (XT_ProcessItemEx); not an item ID (64-bit)"),),
         "int", "the item's attributes, the low 32 bits as an unsigned int",
         unpacking_name="GetFileAttributes", negative="SystemError",
         misleading=("Returns the attributes (FAT attribute byte, NTFS flags, or Unix mode bits where the "
@@ -429,19 +427,19 @@ FUNCTIONS: tuple[Function, ...] = (
     Function(
         "GetFilePath",
         "GetFilePath(hVolumeOrHItem): Returns the file path, if available, or just the filename", ITEMS,
-        "unpack", (H_ITEM_OR_VOLUME,),
+        (H_ITEM_OR_VOLUME,),
         "str", "the item's path, or its name alone when it has no path; \"\" for an unknown handle",
         unpacking_name="GetFilePath", negative="SystemError",
         misleading=("Takes a handle, not an item ID.",)),
     Function(
         "GetPureName", "GetPureName(hVolumeOrHItem): Returns the pure name", ITEMS,
-        "unpack", (H_ITEM_OR_VOLUME,),
+        (H_ITEM_OR_VOLUME,),
         "str", "the item's name without its path; \"\" for an unknown handle",
         unpacking_name="GetPureName", negative="SystemError",
         misleading=("Takes a handle, not an item ID.",)),
     Function(
         "GetParentVolume", "GetParentVolume(hVolumeOrHItem): Returns a handle to the parent volume", ITEMS,
-        "unpack", (H_ITEM_OR_VOLUME,),
+        (H_ITEM_OR_VOLUME,),
         "int", "the volume handle (all 64 bits, unsigned); 0 for an unknown handle",
         unpacking_name="GetParentVolume", negative="SystemError",
         misleading=("Takes a handle, not an item ID.",)),
@@ -449,14 +447,14 @@ FUNCTIONS: tuple[Function, ...] = (
         "GetWindow",
         "GetWindow(hVolumeOrHItem): the 1-based number of the data window that shows the specified volume or "
         "file, can be 0 in unusual cases to indicate an error", ITEMS,
-        "unpack", (H_ITEM_OR_VOLUME,),
+        (H_ITEM_OR_VOLUME,),
         "int", "the window number, 0 to 65535 (the low 16 bits of the host's answer); 0 on error",
         unpacking_name="GetWindow", negative="SystemError"),
     Function(
         "GetBlockStart",
         "GetBlockStart(hVolumeOrHItem): Retrieves the start of the currently selected block in the window that "
         "represents the specified volume (0 if undefined)", ITEMS,
-        "unpack", (H_VOLUME,),
+        (H_VOLUME,),
         "int", "byte offset where the selected block starts (unsigned 64-bit), 0 when no block is selected",
         unpacking_name="GetBlockStart", negative="SystemError",
         misleading=("0 is also the start of a block that begins at the volume's first byte: ask GetBlockEnd "
@@ -465,21 +463,21 @@ FUNCTIONS: tuple[Function, ...] = (
         "GetBlockEnd",
         "GetBlockEnd(hVolumeOrHItem): Retrieves the end of the currently selected block in the window that "
         "represents the specified volume (0 if undefined)", ITEMS,
-        "unpack", (H_VOLUME,),
+        (H_VOLUME,),
         "int", "byte offset where the selected block ends (unsigned 64-bit), 0 when no block is selected",
         unpacking_name="GetBlockEnd", negative="SystemError"),
     Function(
         "GetHashSetAssocs",
         "GetHashSetAssocs(itemID): returns a comma-separated string containing all has set associations for a "
         "file", ANNOTATIONS,
-        "unpack", (ITEM_ID,),
+        (ITEM_ID,),
         "str", "the names of the hash sets the item belongs to, as the host writes them; \"\" for none",
         unpacking_name="GetHashSetAssocs", negative="SystemError",
         misleading=("\"has set\" means hash set.",),
         notes=("At most 1599 characters; a longer list is cut.",)),
     Function(
         "GetHashValue", "GetHashValue(itemID, hashType): retrieves the hash of an item, encoded as a string",
-        ANNOTATIONS, "unpack",
+        ANNOTATIONS,
         (ITEM_ID, Parameter("hashType", "int", "1 primary hash, 2 secondary hash (256 to 259 are accepted "
                             "but give \"\") (32-bit)")),
         "str | None", "the hash as lower-case hexadecimal digits; None when there is none; \"\" when its "
