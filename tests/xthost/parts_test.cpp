@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "xthost/failure_watch.h"
-#include "xthost/message_window.h"
-#include "xthost/options.h"
-#include "xthost/output_capture.h"
-#include "xthost/run_folder.h"
-#include "xthost/screen.h"
-#include "xthost/search.h"
+#include "xthost/run/failure_watch.h"
+#include "xthost/run/options.h"
+#include "xthost/run/output_capture.h"
+#include "xthost/run/run_folder.h"
+#include "xthost/run/search.h"
+#include "xthost/terminal/message_window.h"
+#include "xthost/terminal/screen.h"
 
 namespace xthost_test {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tests/xthost/sample_evidence.h"
-#include "xthost/item.h"
+#include "xthost/evidence/item.h"
+#include "xthost/functions/xwf_functions.h"
 #include "xthost/text.h"
-#include "xthost/xwf_functions.h"
 
 namespace xthost_test {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "tests/xthost/sample_evidence.h"
-#include "xthost/item_data.h"
+#include "xthost/evidence/item_data.h"
+#include "xthost/functions/xwf_functions.h"
 #include "xthost/text.h"
-#include "xthost/xwf_functions.h"
 
 namespace xthost_test {
 namespace {

@@ -1,0 +1,71 @@
+#include "xthost/functions/host.h"
+
+#include <unistd.h>
+
+#include "xthost/evidence/item_data.h"
+#include "xthost/terminal/screen.h"
+
+namespace xthost {
+
+Host& Host::Instance() {
+    static Host host;
+    return host;
+}
+
+void Host::Attach(Evidence* evidence) {
+    handles_.Clear();
+    evidence_ = evidence;
+    current_ = nullptr;
+    if (evidence == nullptr) return;
+    handles_.AddEvidence(evidence);
+    const auto& volumes = evidence->Volumes();
+    for (std::size_t index = 0; index < volumes.size(); ++index) {
+        handles_.AddVolume(volumes[index].get(), static_cast<int>(index));
+    }
+    if (!volumes.empty()) current_ = volumes.front().get();
+}
+
+MessageWindow& Host::Messages() {
+    if (!messages_) SetWindows(std::make_unique<MessageWindow>(), nullptr);
+    return *messages_;
+}
+
+ProgressWindow& Host::Progress() {
+    if (!progress_) SetWindows(nullptr, std::make_unique<ProgressWindow>(isatty(fileno(HostErrorStream())) != 0));
+    return *progress_;
+}
+
+void Host::SetWindows(std::unique_ptr<MessageWindow> messages, std::unique_ptr<ProgressWindow> progress) {
+    if (messages) messages_ = std::move(messages);
+    if (progress) progress_ = std::move(progress);
+    if (!messages_ || !progress_) return;
+    // A bar on the terminal is lifted while a message is written.
+    ProgressWindow* bar = progress_.get();
+    MessageWindow* window = messages_.get();
+    messages_->beforeWrite = [bar] { bar->Lift(); };
+    messages_->afterWrite = [bar] { bar->Restore(); };
+    bar->beforeDraw = [window] {
+        if (window->OnTerminal()) window->EndLine();
+    };
+}
+
+const ItemDigests* Host::DigestsOf(Volume& volume, std::int32_t id) {
+    auto& digests = volume.Digests();
+    auto known = digests.find(id);
+    if (known != digests.end()) return &known->second;
+    const Item* item = volume.Snapshot().Find(id);
+    if (item == nullptr || item->IsDirectory()) return nullptr;
+    std::unique_ptr<ItemData> data = ItemData::Open(volume, id);
+    if (!data) return nullptr;
+    DataReader read = [&data](std::int64_t offset, std::uint8_t* buffer,
+                              std::size_t size) -> std::optional<std::size_t> {
+        std::int64_t got = data->Read(offset, buffer, static_cast<std::uint32_t>(size));
+        if (got < 0) return std::nullopt;
+        return static_cast<std::size_t>(got);
+    };
+    std::optional<ItemDigests> computed = ComputeDigests(read, primaryHash, secondaryHash);
+    if (!computed) return nullptr;
+    return &digests.emplace(id, std::move(*computed)).first->second;
+}
+
+}  // namespace xthost

@@ -1,0 +1,59 @@
+// The summary at the end of a run.
+#include <sstream>
+
+#include "xthost/run/run.h"
+#include "xthost/text.h"
+
+namespace xthost {
+namespace {
+
+std::string PathOf(const Volume& volume, std::int32_t id) { return ToUtf8(volume.Snapshot().Path(id)); }
+
+void SummariseVolume(std::ostringstream& out, const Volume& volume, const VolumeOutcome& result) {
+    const VolumeSnapshot& snapshot = volume.Snapshot();
+    out << "Volume " << volume.Number() << ", " << ToUtf8(volume.Name(1)) << ": " << snapshot.OriginalCount()
+        << " items";
+    if (result.skipped) {
+        out << ", skipped by the X-Tension\n";
+        return;
+    }
+    out << ", " << result.itemCalls << " passed to the X-Tension";
+    if (result.hits > 0) out << ", " << result.hits << (result.hits == 1 ? " search hit" : " search hits");
+    out << "\n";
+    for (const auto& [id, comment] : volume.Notes().Comments()) {
+        out << "  Comment on " << id << " " << PathOf(volume, id) << ": " << ToUtf8(comment) << "\n";
+    }
+    const auto& tables = volume.Notes().Tables();
+    for (std::uint32_t table = 0; table < tables.size(); ++table) {
+        out << "  Report table \"" << ToUtf8(tables[table]) << "\":";
+        const char* separator = " ";
+        for (const auto& [id, associated] : volume.Notes().Associations()) {
+            for (std::uint32_t index : associated) {
+                if (index != table) continue;
+                out << separator << id << " " << PathOf(volume, id);
+                separator = ", ";
+            }
+        }
+        out << "\n";
+    }
+    for (std::int32_t id = snapshot.OriginalCount(); id < snapshot.Count(); ++id) {
+        const Item& item = *snapshot.Find(id);
+        out << "  Created item " << id << " " << PathOf(volume, id) << ": parent " << item.parent << ", size "
+            << item.size << ", first sector " << item.firstSector << "\n";
+    }
+}
+
+}  // namespace
+
+std::string Summary(const Evidence& evidence, const RunOutcome& outcome) {
+    std::ostringstream out;
+    out << "--- xthost summary ---\n";
+    for (std::size_t index = 0; index < evidence.Volumes().size() && index < outcome.volumes.size(); ++index) {
+        SummariseVolume(out, *evidence.Volumes()[index], outcome.volumes[index]);
+    }
+    if (outcome.aborted) out << "The X-Tension aborted the run.\n";
+    if (outcome.stopped) out << "The run was stopped on request.\n";
+    return out.str();
+}
+
+}  // namespace xthost
