@@ -601,6 +601,9 @@ def GetUserInput(prompt: str, flags: int = 0, preset: str = "", /) -> str | int 
     The answer has at most 4095 characters; a preset of 4096 or more raises ValueError
     without asking.
 
+    In xthost the answers come from --input TEXT (one per dialog, in order), else from
+    the terminal, else the dialog counts as cancelled.
+
     Beyond the original 46: calls XWF_GetUserInput; the host's contract is believed
     (recalled from the vendor's pages, not checked against a real host).
     """
@@ -782,6 +785,9 @@ def GetCaseProp(propType: int, /) -> tuple[int, str]:
 
     Texts of up to 32767 characters.
 
+    In xthost the title and the examiner come from --case-title and --examiner, and the
+    case folder is the run folder; 1 and 5 give -1 (there is no case file).
+
     Beyond the original 46: calls XWF_GetCaseProp; the host's contract is believed
     (recalled from the vendor's pages, not checked against a real host).
     """
@@ -792,6 +798,9 @@ def GetFirstEvObj() -> int:
     Returns the first evidence object's handle, 0 when the case has none.
 
     Walk them with GetNextEvObj until it gives 0.
+
+    In xthost the run's evidence is the one evidence object
+    (examples/evidence_objects.py).
 
     Beyond the original 46: calls XWF_GetFirstEvObj; the host's contract is believed
     (recalled from the vendor's pages, not checked against a real host).

@@ -533,7 +533,9 @@ FUNCTIONS: tuple[Function, ...] = (
         "(the host answers a negative number)",
         unpacking_name="GetUserInput",
         notes=("The answer has at most 4095 characters; a preset of 4096 or more raises ValueError without "
-               "asking.",),
+               "asking.",
+               "In xthost the answers come from --input TEXT (one per dialog, in order), else from the "
+               "terminal, else the dialog counts as cancelled.",),
         host_functions=("XWF_GetUserInput",), contract=BELIEVED),
     Function(
         "GetItemType",
@@ -656,7 +658,9 @@ FUNCTIONS: tuple[Function, ...] = (
         "tuple[int, str]", "(value, text): the host's number (the ID for 1, the text's length for the texts, "
         "-1 when the property or a case is missing) and the text it wrote, \"\" for none",
         unpacking_name="GetCaseProp",
-        notes=("Texts of up to 32767 characters.",),
+        notes=("Texts of up to 32767 characters.",
+               "In xthost the title and the examiner come from --case-title and --examiner, and the case "
+               "folder is the run folder; 1 and 5 give -1 (there is no case file).",),
         host_functions=("XWF_GetCaseProp",), contract=BELIEVED),
     Function(
         "GetFirstEvObj",
@@ -664,7 +668,8 @@ FUNCTIONS: tuple[Function, ...] = (
         (),
         "int", "the first evidence object's handle, 0 when the case has none",
         unpacking_name="GetFirstEvObj",
-        notes=("Walk them with GetNextEvObj until it gives 0.",),
+        notes=("Walk them with GetNextEvObj until it gives 0.",
+               "In xthost the run's evidence is the one evidence object (examples/evidence_objects.py).",),
         host_functions=("XWF_GetFirstEvObj",), contract=BELIEVED),
     Function(
         "GetNextEvObj",
