@@ -598,8 +598,8 @@ def GetUserInput(prompt: str, flags: int = 0, preset: str = "", /) -> str | int 
     Returns the text typed in, or with flag 0x01 the number; None when the examiner
         cancels (the host answers a negative number).
 
-    The answer has at most 4095 characters; a preset of 4096 or more raises ValueError
-    without asking.
+    The answer goes into a buffer of 4096 characters; a longer one is cut. A preset of
+    4096 or more characters raises ValueError without asking.
 
     In xthost the answers come from --input TEXT (one per dialog, in order), else from
     the terminal, else the dialog counts as cancelled.
@@ -626,7 +626,7 @@ def GetItemType(itemID: int, /) -> tuple[int, str, str]:
     codes.
 
     Two host calls: one for the description, one for the category, each with a buffer of
-    1024 characters (texts are cut at 1023).
+    1024 characters; a longer text is cut.
 
     Beyond the original 46: calls XWF_GetItemType; the host's contract is believed
     (recalled from the vendor's pages, not checked against a real host).

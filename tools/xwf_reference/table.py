@@ -532,8 +532,8 @@ FUNCTIONS: tuple[Function, ...] = (
         "str | int | None", "the text typed in, or with flag 0x01 the number; None when the examiner cancels "
         "(the host answers a negative number)",
         unpacking_name="GetUserInput",
-        notes=("The answer has at most 4095 characters; a preset of 4096 or more raises ValueError without "
-               "asking.",
+        notes=("The answer goes into a buffer of 4096 characters; a longer one is cut. A preset of 4096 or "
+               "more characters raises ValueError without asking.",
                "In xthost the answers come from --input TEXT (one per dialog, in order), else from the "
                "terminal, else the dialog counts as cancelled.",),
         host_functions=("XWF_GetUserInput",), contract=BELIEVED),
@@ -552,7 +552,7 @@ FUNCTIONS: tuple[Function, ...] = (
                "host (21.7) saw only 0 to 3, read as 0 not in the list, 1 not confirmed, 2 confirmed, "
                "3 mismatch detected. xthost uses the vendor page's codes.",
                "Two host calls: one for the description, one for the category, each with a buffer of 1024 "
-               "characters (texts are cut at 1023).",),
+               "characters; a longer text is cut.",),
         host_functions=("XWF_GetItemType",), contract=BELIEVED),
     Function(
         "SetItemType",

@@ -53,7 +53,7 @@ std::int64_t XWF_GetUserInput(const char16_t* prompt, char16_t* buffer, std::uin
         if (!NextAnswer(prompt, answer)) return -1;
         // An empty answer keeps the preset.
         if (answer.empty() && (flags & kPreset) != 0 && buffer != nullptr && bufferUnits > 0)
-            answer = std::u16string(TextArgument(buffer).substr(0, bufferUnits - 1));
+            answer = std::u16string(buffer, BoundedLength(buffer, bufferUnits - 1));
         if ((flags & kPositiveNumber) != 0) {
             const std::string digits = ToUtf8(answer);
             if (digits.empty() || digits.size() > 18 ||
