@@ -64,6 +64,11 @@ const char* HashName(std::int64_t code) {
     return type != nullptr ? type->name : "none";
 }
 
+std::size_t DigestBytes(std::int64_t code) {
+    const HashType* type = TypeOf(code);
+    return type != nullptr ? static_cast<std::size_t>(EVP_MD_get_size(type->algorithm())) : 0;
+}
+
 std::optional<ItemDigests> ComputeDigests(const DataReader& read, std::int64_t primary, std::int64_t secondary) {
     Context first = Start(primary);
     Context second = Start(secondary);

@@ -24,6 +24,8 @@ inline constexpr std::int64_t kSha256 = 9;
 // "none"); nothing for an unknown name.
 std::optional<std::int64_t> HashCodeByName(std::string_view name);
 const char* HashName(std::int64_t code);
+// The length of a digest of that type in bytes; 0 for none or an unknown code.
+std::size_t DigestBytes(std::int64_t code);
 
 // Reads the data to hash: fills the buffer from the given offset and returns
 // the number of bytes, 0 at the end; nothing on a read error.

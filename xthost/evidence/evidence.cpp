@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "xthost/evidence/checked.h"
 #include "xthost/evidence/ewf_segments.h"
@@ -109,6 +110,8 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
 
     std::unique_ptr<Evidence> evidence(new Evidence());
     evidence->fileName_ = BaseName(paths.front());
+    std::error_code ignored;
+    evidence->path_ = std::filesystem::absolute(paths.front(), ignored).string();
     std::vector<const char*> names;
     for (const std::string& path : paths) names.push_back(path.c_str());
     TSK_IMG_TYPE_ENUM type = ImageType(paths.front());

@@ -31,6 +31,8 @@ public:
     Evidence& operator=(const Evidence&) = delete;
 
     const std::string& FileName() const { return fileName_; }
+    // The first image file's absolute path.
+    const std::string& Path() const { return path_; }
     std::int64_t Size() const { return image_->size; }
     std::uint32_t SectorSize() const { return sectorSize_; }
     bool Partitioned() const { return !partitions_.empty(); }
@@ -49,6 +51,7 @@ private:
 
     TSK_IMG_INFO* image_ = nullptr;
     std::string fileName_;
+    std::string path_;
     std::uint32_t sectorSize_ = 512;
     std::vector<PartitionEntry> partitions_;
     std::vector<std::unique_ptr<Volume>> volumes_;

@@ -14,6 +14,7 @@ Host& Host::Instance() {
 
 void Host::Attach(Evidence* evidence) {
     handles_.Clear();
+    types_.clear();
     evidence_ = evidence;
     current_ = nullptr;
     if (evidence == nullptr) return;
@@ -66,6 +67,30 @@ const ItemDigests* Host::DigestsOf(Volume& volume, std::int32_t id) {
     std::optional<ItemDigests> computed = ComputeDigests(read, primaryHash, secondaryHash);
     if (!computed) return nullptr;
     return &digests.emplace(id, std::move(*computed)).first->second;
+}
+
+const FileType* Host::TypeOf(Volume& volume, std::int32_t id) {
+    const auto key = std::make_pair(static_cast<const Volume*>(&volume), id);
+    auto known = types_.find(key);
+    if (known != types_.end()) return &known->second;
+    const Item* item = volume.Snapshot().Find(id);
+    if (item == nullptr) return nullptr;
+    if (!detector_) detector_ = std::make_unique<FileTypeDetector>();
+    FileType type;  // a directory has no type: not verified
+    if (item->IsDirectory()) {
+        // left as it is
+    } else if (item->size == 0) {
+        type = detector_->Detect(nullptr, 0, item->name);
+    } else {
+        std::vector<std::uint8_t> head(FileTypeDetector::kHeadBytes);
+        std::unique_ptr<ItemData> data = ItemData::Open(volume, id);
+        const std::int64_t got = data ? data->Read(0, head.data(), static_cast<std::uint32_t>(head.size())) : -1;
+        if (got < 0)
+            type.status = type_status::kError;
+        else
+            type = detector_->Detect(head.data(), static_cast<std::size_t>(got), item->name);
+    }
+    return &types_.emplace(key, std::move(type)).first->second;
 }
 
 }  // namespace xthost

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "xthost/evidence/digests.h"
 #include "xthost/evidence/evidence.h"
+#include "xthost/evidence/file_type.h"
 #include "xthost/functions/handles.h"
 #include "xthost/terminal/message_window.h"
 #include "xthost/terminal/progress_window.h"
@@ -53,9 +55,23 @@ public:
         if (callEnded) callEnded();
     }
 
+    // The type of the item's data as libmagic tells it, detected once per
+    // item; null for an unknown item.
+    const FileType* TypeOf(Volume& volume, std::int32_t id);
+
     std::vector<std::u16string> searchTerms;
-    // Set when the examiner asks to stop (Ctrl-C); XWF_ShouldStop reads it.
+    // Set when the run is being aborted (the first Ctrl-C); XWF_ShouldStop
+    // reads it.
     std::atomic<bool> stopRequested{false};
+
+    // What the examiner types into the input dialogs (--input), in order;
+    // `inputsUsed` of them have been answered.
+    std::vector<std::u16string> inputs;
+    std::size_t inputsUsed = 0;
+    // The case: its title and examiner (empty when not given) and its folder.
+    std::u16string caseTitle;
+    std::u16string examiner;
+    std::u16string caseFolder;
 
 private:
     Host() = default;
@@ -63,6 +79,8 @@ private:
     Evidence* evidence_ = nullptr;
     Volume* current_ = nullptr;
     HandleTable handles_;
+    std::unique_ptr<FileTypeDetector> detector_;
+    std::map<std::pair<const Volume*, std::int32_t>, FileType> types_;
     std::unique_ptr<MessageWindow> messages_;
     std::unique_ptr<ProgressWindow> progress_;
 };

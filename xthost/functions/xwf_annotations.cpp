@@ -62,11 +62,22 @@ std::int32_t XWF_AddComment(std::int32_t itemId, const char16_t* comment, std::u
     });
 }
 
-// No metadata is extracted by this host.
-const char16_t* XWF_GetExtractedMetadata(std::int32_t) { return nullptr; }
+// This host extracts no metadata of its own: what X-Tensions added.
+const char16_t* XWF_GetExtractedMetadata(std::int32_t itemId) {
+    Volume* volume = CurrentVolume();
+    return volume != nullptr ? volume->Notes().Metadata(itemId) : nullptr;
+}
 void* XWF_GetMetadataEx(void*, std::uint32_t*) { return nullptr; }
 void* XWF_GetRasterImage(void*) { return nullptr; }
-XwfBool XWF_AddExtractedMetadata(std::int32_t, const char16_t*, std::uint32_t) { return 0; }
+
+XwfBool XWF_AddExtractedMetadata(std::int32_t itemId, const char16_t* text, std::uint32_t howToAdd) {
+    return Guarded<XwfBool>(0, [&] {
+        Volume* volume = CurrentVolume();
+        if (volume == nullptr || volume->Snapshot().Find(itemId) == nullptr || text == nullptr) return 0;
+        volume->Notes().AddMetadata(itemId, TextArgument(text), howToAdd);
+        return 1;
+    });
+}
 
 std::int32_t XWF_GetHashValue(std::int32_t itemId, void* buffer) {
     return Guarded<std::int32_t>(0, [&] {
@@ -84,7 +95,24 @@ std::int32_t XWF_GetHashValue(std::int32_t itemId, void* buffer) {
     });
 }
 
-XwfBool XWF_SetHashValue(std::int32_t, void*, std::uint32_t) { return 0; }
+// The hash's length follows from the snapshot's hash type of that hash.
+XwfBool XWF_SetHashValue(std::int32_t itemId, void* hash, std::uint32_t which) {
+    return Guarded<XwfBool>(0, [&] {
+        Volume* volume = CurrentVolume();
+        Host& host = Host::Instance();
+        if (hash == nullptr || volume == nullptr || volume->Snapshot().Find(itemId) == nullptr) return 0;
+        if (which != kPrimary && which != kSecondary) return 0;
+        const std::size_t length = DigestBytes(which == kPrimary ? host.primaryHash : host.secondaryHash);
+        if (length == 0) return 0;
+        // The other hash stays as computed from the data, when it can be.
+        const ItemDigests* computed = host.DigestsOf(*volume, itemId);
+        ItemDigests& digests = volume->Digests()[itemId];
+        if (computed == nullptr) digests = ItemDigests{};
+        const auto* bytes = static_cast<const std::uint8_t*>(hash);
+        (which == kPrimary ? digests.primary : digests.secondary).assign(bytes, bytes + length);
+        return 1;
+    });
+}
 std::int32_t XWF_AddEvent(void*) { return 0; }
 std::int32_t XWF_GetEvent(std::uint32_t, void*) { return -1; }
 void* XWF_GetReportTableInfo(void*, std::int32_t, std::int32_t*) { return nullptr; }

@@ -1,5 +1,8 @@
 // The items of the current volume snapshot: counts, names, sizes, offsets,
-// parents, information values; items created by the X-Tension.
+// parents, information values, file types; items created by the X-Tension.
+#include <algorithm>
+#include <cwctype>
+
 #include "xthost/functions/xwf_support.h"
 
 using namespace xthost;
@@ -24,7 +27,7 @@ using namespace info;
 // The item's flags with those that follow from the tree, its comment and
 // its digests.
 std::uint32_t FlagsOf(Volume& volume, std::int32_t id) {
-    std::uint32_t flags = volume.Snapshot().TreeFlags(id);
+    std::uint32_t flags = volume.Snapshot().TreeFlags(id) | volume.Notes().Flags(id);
     if (volume.Notes().Comment(id) != nullptr) flags |= item_flag::kHasComment;
     auto digests = volume.Digests().find(id);
     if (digests != volume.Digests().end()) {
@@ -34,8 +37,15 @@ std::uint32_t FlagsOf(Volume& volume, std::int32_t id) {
     return flags;
 }
 
+// Whether an X-Tension may set an information type, and which.
+bool IsSettable(std::int32_t type) {
+    return type == kAttributes || type == kFlags || type == kDeletion ||
+           (type >= kFirstTime && type < kFirstTime + static_cast<std::int32_t>(kTimeCount));
+}
+
 bool Information(Volume& volume, std::int32_t id, std::int32_t type, std::int64_t& value) {
     const Item& item = *volume.Snapshot().Find(id);
+    if (type != kFlags && volume.Notes().Value(id, type, value)) return true;
     switch (type) {
         case kFileSystemId: value = static_cast<std::int64_t>(item.fileSystemId); return item.hasFileSystemId;
         case kAttributes: value = item.attributes; return true;
@@ -71,13 +81,41 @@ std::uint32_t XWF_GetItemCount(void* volume) {
 
 std::uint32_t XWF_GetFileCount(std::int32_t directoryId) {
     Volume* volume = CurrentVolume();
-    if (volume == nullptr) return 0;
+    // -1 for an item that does not exist.
+    if (volume == nullptr || volume->Snapshot().Find(directoryId) == nullptr) return 0xFFFFFFFFu;
     return static_cast<std::uint32_t>(volume->Snapshot().FileCount(directoryId));
 }
 
 std::int32_t XWF_CreateFile(const char16_t*, std::uint32_t, std::int32_t, void*) { return -1; }
 
-std::int32_t XWF_FindItem1(std::int32_t, const char16_t*, std::uint32_t, std::int32_t) { return -1; }
+namespace {
+
+constexpr std::uint32_t kIncludeDeleted = 0x01;
+
+bool SameNameIgnoringCase(std::u16string_view left, std::u16string_view right) {
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](char16_t a, char16_t b) {
+        return std::towlower(static_cast<wint_t>(a)) == std::towlower(static_cast<wint_t>(b));
+    });
+}
+
+}  // namespace
+
+std::int32_t XWF_FindItem1(std::int32_t parentId, const char16_t* name, std::uint32_t flags,
+                           std::int32_t searchStartId) {
+    return Guarded<std::int32_t>(-1, [&] {
+        Volume* volume = CurrentVolume();
+        if (volume == nullptr || name == nullptr) return -1;
+        std::u16string_view wanted = TextArgument(name);
+        const VolumeSnapshot& snapshot = volume->Snapshot();
+        for (std::int32_t id = std::max(searchStartId, 0); id < snapshot.Count(); ++id) {
+            const Item& item = *snapshot.Find(id);
+            if (item.parent != parentId || !SameNameIgnoringCase(item.name, wanted)) continue;
+            if (item.deletion != deletion::kExisting && (flags & kIncludeDeleted) == 0) continue;
+            return id;
+        }
+        return -1;
+    });
+}
 
 std::int32_t XWF_CreateItem(const char16_t* name, std::uint32_t flags) {
     return Guarded<std::int32_t>(-1, [&] {
@@ -127,11 +165,59 @@ std::int64_t XWF_GetItemInformation(std::int32_t itemId, std::int32_t infoType, 
     });
 }
 
-XwfBool XWF_SetItemInformation(std::int32_t, std::int32_t, std::int64_t) { return 0; }
+XwfBool XWF_SetItemInformation(std::int32_t itemId, std::int32_t infoType, std::int64_t value) {
+    return Guarded<XwfBool>(0, [&] {
+        Volume* volume = CurrentVolume();
+        if (volume == nullptr || volume->Snapshot().Find(itemId) == nullptr || !IsSettable(infoType)) return 0;
+        if (infoType == kFlags)
+            volume->Notes().SetFlags(itemId, static_cast<std::uint32_t>(value));
+        else
+            volume->Notes().SetValue(itemId, infoType, value);
+        return 1;
+    });
+}
 
-std::int32_t XWF_GetItemType(std::int32_t, char16_t*, std::uint32_t) { return -1; }
+namespace {
 
-void XWF_SetItemType(std::int32_t, const char16_t*, std::int32_t) {}
+// What XWF_GetItemType writes, chosen by the high bits of its third
+// argument; the low 24 bits are the buffer's size in units.
+constexpr std::uint32_t kTypeDescription = 0x20000000;
+constexpr std::uint32_t kTypeCategory = 0x40000000;
+constexpr std::uint32_t kTypeBufferUnits = 0x00FFFFFF;
+
+void WriteTypeText(char16_t* buffer, std::uint32_t units, std::u16string_view text) {
+    if (buffer == nullptr || units == 0) return;
+    const std::size_t length = std::min<std::size_t>(text.size(), units - 1);
+    std::copy_n(text.data(), length, buffer);
+    buffer[length] = u'\0';
+}
+
+}  // namespace
+
+std::int32_t XWF_GetItemType(std::int32_t itemId, char16_t* buffer, std::uint32_t unitsAndFlags) {
+    return Guarded<std::int32_t>(-1, [&] {
+        Volume* volume = CurrentVolume();
+        const FileType* detected = volume != nullptr ? Host::Instance().TypeOf(*volume, itemId) : nullptr;
+        if (detected == nullptr) return -1;
+        // A type that the X-Tension set takes the place of the detected one.
+        const Annotations::TypeNote* set = volume->Notes().TypeOf(itemId);
+        const std::u16string& description = set != nullptr ? set->description : detected->description;
+        const std::uint32_t units = unitsAndFlags & kTypeBufferUnits;
+        if ((unitsAndFlags & kTypeDescription) != 0)
+            WriteTypeText(buffer, units, description);
+        else if ((unitsAndFlags & kTypeCategory) != 0)
+            WriteTypeText(buffer, units, detected->category);
+        return set != nullptr ? set->status : detected->status;
+    });
+}
+
+void XWF_SetItemType(std::int32_t itemId, const char16_t* description, std::int32_t status) {
+    Guarded([&] {
+        Volume* volume = CurrentVolume();
+        if (volume == nullptr || volume->Snapshot().Find(itemId) == nullptr) return;
+        volume->Notes().SetType(itemId, TextArgument(description), status);
+    });
+}
 
 std::int32_t XWF_GetItemParent(std::int32_t itemId) {
     const Item* item = CurrentItem(itemId);

@@ -24,6 +24,7 @@
 #include "xthost/run/xtension.h"
 #include "xthost/terminal/file_dialogs.h"
 #include "xthost/terminal/screen.h"
+#include "xthost/text.h"
 
 using namespace xthost;
 
@@ -143,6 +144,11 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     host.Attach(evidence.get());
     host.primaryHash = options.primaryHash;
     host.secondaryHash = options.secondaryHash;
+    for (const std::string& input : options.inputs) host.inputs.push_back(ToUtf16(input));
+    host.caseTitle = ToUtf16(options.caseTitle);
+    host.examiner = ToUtf16(options.examiner);
+    // Runs take place in the run folder, beside the arranged copy of xthost.
+    host.caseFolder = ToUtf16(ExecutableFolder());
     for (const auto& volume : evidence->Volumes()) volume->block = options.block;
 
     RunSettings settings;

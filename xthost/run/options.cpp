@@ -26,6 +26,11 @@ const char* const kUsage =
     "  --search TERM         search every item's data for TERM (repeatable), in ASCII\n"
     "                        and UTF-16LE\n"
     "  --ignore-case         search without regard to case (ASCII letters)\n"
+    "  --input TEXT          the examiner's answer to the X-Tension's next input\n"
+    "                        dialog (repeatable, in order); without one a dialog is\n"
+    "                        answered at the terminal, else cancelled\n"
+    "  --case-title TEXT     the case's title, as the X-Tension asks for it\n"
+    "  --examiner TEXT       the case's examiner\n"
     "  --hash1 TYPE          primary hash: md5, sha1, sha256 or none (default md5)\n"
     "  --hash2 TYPE          secondary hash (default sha1)\n"
     "  --block START:END     the block selected in every volume (byte offsets)\n"
@@ -119,6 +124,13 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
                 return false;
             }
             options.searchTerms.push_back(text);
+        } else if (argument == "--input") {
+            if (!value(text)) return false;
+            options.inputs.push_back(text);
+        } else if (argument == "--case-title") {
+            if (!value(options.caseTitle)) return false;
+        } else if (argument == "--examiner") {
+            if (!value(options.examiner)) return false;
         } else if (argument == "--ignore-case") {
             options.ignoreCase = true;
         } else if (argument == "--hash1" || argument == "--hash2") {

@@ -31,6 +31,9 @@ struct Options {
     std::optional<std::uint32_t> operation;
     ItemCall itemCall = ItemCall::kAuto;
     std::vector<std::string> searchTerms;
+    std::vector<std::string> inputs;      // answers to the X-Tension's input dialogs, in order
+    std::string caseTitle;                // empty: the case has no title
+    std::string examiner;
     bool ignoreCase = false;
     std::int64_t primaryHash = 7;         // MD5
     std::int64_t secondaryHash = 8;       // SHA-1

@@ -36,6 +36,14 @@ void SummariseVolume(std::ostringstream& out, const Volume& volume, const Volume
         }
         out << "\n";
     }
+    // Flags and file types that the X-Tension set.
+    for (const auto& [id, flags] : volume.Notes().FlagsSet()) {
+        if ((flags & item_flag::kTagged) != 0) out << "  Tagged " << id << " " << PathOf(volume, id) << "\n";
+    }
+    for (const auto& [id, type] : volume.Notes().Types()) {
+        out << "  Type of " << id << " " << PathOf(volume, id) << " set to \"" << ToUtf8(type.description)
+            << "\", status " << type.status << "\n";
+    }
     for (std::int32_t id = snapshot.OriginalCount(); id < snapshot.Count(); ++id) {
         const Item& item = *snapshot.Find(id);
         out << "  Created item " << id << " " << PathOf(volume, id) << ": parent " << item.parent << ", size "

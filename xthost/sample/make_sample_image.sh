@@ -56,7 +56,8 @@ printf 'Draft of a resignation letter.\n' > "$files/draft.txt"
 printf 'scratch\n' > "$files/scratch.tmp"
 printf 'This is not a picture, whatever its name says.\n' > "$files/holiday.jpg"
 : > "$files/empty.txt"
-# A JPEG and a PNG by their signatures, and a ZIP local file header.
+# A JPEG and a PNG by their signatures, and a small ZIP archive (one stored
+# file, a fixed date: the same bytes every time).
 {
     printf '\377\330\377\340\000\020JFIF\000\001\001\000\000\001\000\001\000\000'
     i=0
@@ -68,11 +69,12 @@ printf 'This is not a picture, whatever its name says.\n' > "$files/holiday.jpg"
     i=0
     while [ $i -lt 40 ]; do printf 'PNGDATA%013d' $i; i=$((i + 1)); done
 } > "$files/diagram.png"
-{
-    printf 'PK\003\004\024\000\000\000\000\000'
-    i=0
-    while [ $i -lt 30 ]; do printf 'ZIPDATA%013d' $i; i=$((i + 1)); done
-} > "$files/backup.zip"
+python3 -c '
+import sys, zipfile
+entry = zipfile.ZipInfo("data.txt", date_time=(2023, 1, 25, 9, 0, 0))
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as archive:
+    archive.writestr(entry, b"".join(b"ZIPDATA%013d" % i for i in range(24)) + b"\n" * 16)
+' "$files/backup.zip"
 # A log of several clusters, and the pieces of a fragmented file.
 i=1
 while [ $i -le 300 ]; do
