@@ -2,8 +2,8 @@
 // with a native X-Tension that does nothing, against Quillon running a
 // Python script whose entry points do nothing. Reports items per second of
 // each, their ratio (measured in the same run), and peak memory per item.
-// The ratio that stands is taken from runs in turn, in CPU time, so that the
-// other work on a shared machine weighs on both alike.
+// A logical search over the same volume is measured against the run without
+// it and against reading every item's data.
 //
 //   xthost_benchmark [--benchmark_...]     (makes the image on first use)
 #include <benchmark/benchmark.h>
@@ -33,15 +33,19 @@ const fs::path kImage = kFolder / "many-files.img";
 
 struct RunResult {
     double seconds = 0;
-    double cpuSeconds = 0;      // user and system time of the run's processes
     long long items = 0;        // items passed to the X-Tension
     long long peakBytes = 0;    // the run's peak resident memory
     bool ok = false;
 };
 
+// What the summary counts as a run's items: those passed to the X-Tension,
+// or, in a search, those of the volume.
+const char* const kPassedItems = R"((\d+) passed to the X-Tension)";
+const char* const kVolumeItems = R"(: (\d+) items)";
+
 // Runs xthost with the arguments; its standard output goes to a file whose
-// summary gives the number of items passed to the X-Tension.
-RunResult RunHost(const std::vector<std::string>& arguments) {
+// summary gives the number of items.
+RunResult RunHost(const std::vector<std::string>& arguments, const char* itemsPattern) {
     RunResult result;
     fs::path output = kFolder / "run-output.txt";
     std::vector<std::string> line = {XTHOST_PATH};
@@ -63,25 +67,24 @@ RunResult RunHost(const std::vector<std::string>& arguments) {
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // With --script, xthost runs its copy in a run folder as a child of its
     // own; the child's usage covers the descendants it waited for.
-    const auto toSeconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
-    result.cpuSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
     result.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
     std::ifstream in(output);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::smatch match;
-    if (std::regex_search(text, match, std::regex(R"((\d+) passed to the X-Tension)"))) {
+    if (std::regex_search(text, match, std::regex(itemsPattern))) {
         result.items = std::stoll(match[1]);
     }
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.items > 0;
     return result;
 }
 
-void Measure(benchmark::State& state, const std::vector<std::string>& arguments) {
+void Measure(benchmark::State& state, const std::vector<std::string>& arguments,
+             const char* itemsPattern = kPassedItems) {
     RunResult last;
     double seconds = 0;
     long long items = 0;
     for (auto _ : state) {
-        last = RunHost(arguments);
+        last = RunHost(arguments, itemsPattern);
         if (!last.ok) {
             state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
             return;
@@ -91,14 +94,27 @@ void Measure(benchmark::State& state, const std::vector<std::string>& arguments)
         items += last.items;
     }
     state.counters["items"] = static_cast<double>(last.items);
+    state.counters["seconds_per_run"] = seconds / static_cast<double>(state.iterations());
     state.counters["items_per_second"] = items / seconds;
     state.counters["peak_MiB"] = static_cast<double>(last.peakBytes) / (1 << 20);
     state.counters["peak_bytes_per_item"] = static_cast<double>(last.peakBytes) / last.items;
 }
 
-const std::vector<std::string> HostAlone() { return {"-x", NOOP_XTENSION_PATH, kImage.string()}; }
+void HostAloneWithNativeNoOp(benchmark::State& state) {
+    Measure(state, {"-x", NOOP_XTENSION_PATH, kImage.string()});
+}
 
-void HostAloneWithNativeNoOp(benchmark::State& state) { Measure(state, HostAlone()); }
+// The same native no-op X-Tension reading every item's data through the host.
+void HostAloneReadingEveryItem(benchmark::State& state) {
+    setenv("XTHOST_NOOP_READ", "1", 1);
+    Measure(state, {"-x", NOOP_XTENSION_PATH, kImage.string()});
+    unsetenv("XTHOST_NOOP_READ");
+}
+
+// A logical search of every item's data for a term found in one file.
+void HostAloneLogicalSearch(benchmark::State& state) {
+    Measure(state, {"-x", NOOP_XTENSION_PATH, "--search", "file 42042", kImage.string()}, kVolumeItems);
+}
 
 fs::path NoOpScript() {
     fs::path script = kFolder / "noop.py";
@@ -110,45 +126,21 @@ fs::path NoOpScript() {
     return script;
 }
 
-std::vector<std::string> WithQuillon() { return {"--script", NoOpScript().string(), kImage.string()}; }
-
-void HostWithQuillonNoOpScript(benchmark::State& state) { Measure(state, WithQuillon()); }
+void HostWithQuillonNoOpScript(benchmark::State& state) {
+    Measure(state, {"--script", NoOpScript().string(), kImage.string()});
+}
 
 // The same with every script served by its statement, as calls were made before.
 void HostWithQuillonNoOpScriptAsStatements(benchmark::State& state) {
     const testhost::CallsAsStatements statements;
-    Measure(state, WithQuillon());
-}
-
-// One run of the host alone and one with Quillon, in turn, each iteration;
-// the counter is the rate with Quillon against the rate alone, both in items
-// per CPU second.
-void InTurn(benchmark::State& state) {
-    double aloneSeconds = 0;
-    double quillonSeconds = 0;
-    long long aloneItems = 0;
-    long long quillonItems = 0;
-    for (auto _ : state) {
-        const RunResult alone = RunHost(HostAlone());
-        const RunResult quillon = RunHost(WithQuillon());
-        if (!alone.ok || !quillon.ok) {
-            state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
-            return;
-        }
-        aloneSeconds += alone.cpuSeconds;
-        quillonSeconds += quillon.cpuSeconds;
-        aloneItems += alone.items;
-        quillonItems += quillon.items;
-    }
-    if (aloneSeconds > 0 && quillonSeconds > 0 && aloneItems > 0)
-        state.counters["with_quillon_over_alone"] =
-            (static_cast<double>(quillonItems) / quillonSeconds) / (static_cast<double>(aloneItems) / aloneSeconds);
+    Measure(state, {"--script", NoOpScript().string(), kImage.string()});
 }
 
 BENCHMARK(HostAloneWithNativeNoOp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HostAloneReadingEveryItem)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HostAloneLogicalSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostWithQuillonNoOpScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostWithQuillonNoOpScriptAsStatements)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(InTurn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then the ratio of the two rates.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -160,17 +152,24 @@ public:
         for (const Run& run : runs) {
             auto rate = run.counters.find("items_per_second");
             if (rate != run.counters.end()) rates_[run.run_name.function_name] = rate->second.value;
-            auto inTurn = run.counters.find("with_quillon_over_alone");
-            if (inTurn != run.counters.end()) inTurn_ = inTurn->second.value;
+            auto time = run.counters.find("seconds_per_run");
+            if (time != run.counters.end()) seconds_[run.run_name.function_name] = time->second.value;
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (inTurn_ > 0) std::printf("\nwith Quillon / host alone (items per CPU second, in turn): %.2f\n", inTurn_);
+        auto alone = seconds_.find("HostAloneWithNativeNoOp");
+        auto reading = seconds_.find("HostAloneReadingEveryItem");
+        auto search = seconds_.find("HostAloneLogicalSearch");
+        if (alone != seconds_.end() && reading != seconds_.end() && search != seconds_.end() && alone->second > 0 &&
+            reading->second > 0) {
+            std::printf("\nlogical search takes %.2f times the run without it, %.2f times reading every item\n",
+                        search->second / alone->second, search->second / reading->second);
+        }
         auto host = rates_.find("HostAloneWithNativeNoOp");
         auto quillon = rates_.find("HostWithQuillonNoOpScript");
         if (host == rates_.end() || quillon == rates_.end() || quillon->second <= 0) return;
-        std::printf("\nwall-clock items per second: host alone %.0f, with Quillon and a no-op script %.0f\n", host->second,
+        std::printf("\nitems per second: host alone %.0f, with Quillon and a no-op script %.0f\n", host->second,
                     quillon->second);
         std::printf("ratio host alone / with Quillon: %.2f (Quillon's share of the run: %.0f%%)\n",
                     host->second / quillon->second, 100.0 * (1.0 - quillon->second / host->second));
@@ -183,7 +182,7 @@ public:
 
 private:
     std::map<std::string, double> rates_;
-    double inTurn_ = 0;
+    std::map<std::string, double> seconds_;  // per run
 };
 
 }  // namespace

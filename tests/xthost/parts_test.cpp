@@ -28,7 +28,7 @@ struct Found {
 };
 
 // Feeds `data` to the searcher in chunks of `chunk` bytes.
-std::vector<Found> Search(const xthost::Searcher& searcher, const std::string& data, std::uint32_t chunk) {
+std::vector<Found> Search(xthost::Searcher& searcher, const std::string& data, std::uint32_t chunk) {
     std::vector<Found> found;
     searcher.Scan(
         [&](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) -> std::int64_t {
@@ -79,6 +79,8 @@ TEST(Searcher, StopsWhenTheSinkSaysSo) {
         [&](const xthost::SearchHit&) { return ++calls < 3; });
     EXPECT_FALSE(completed);
     EXPECT_EQ(calls, 3);
+    // The searcher's buffer serves the next stream afresh: nothing carried over.
+    EXPECT_EQ(Search(searcher, "ba", 1), (std::vector<Found>{{0, 1, "a"}}));
 }
 
 // Captures what the message window writes, through a pipe.

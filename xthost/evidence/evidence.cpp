@@ -91,6 +91,21 @@ TSK_IMG_TYPE_ENUM ImageType(const std::string& path) {
                                                                                  : TSK_IMG_TYPE_RAW;
 }
 
+// Whether the sector after the MBR holds a GUID partition table's header.
+bool HasGptHeader(TSK_IMG_INFO* image, unsigned sectorSize) {
+    char signature[8];
+    if (tsk_img_read(image, sectorSize, signature, sizeof signature) != sizeof signature) {
+        tsk_error_reset();
+        return false;
+    }
+    return std::memcmp(signature, "EFI PART", sizeof signature) == 0;
+}
+
+struct PartitionTableCloser {
+    void operator()(TSK_VS_INFO* table) const { tsk_vs_close(table); }
+};
+using PartitionTable = std::unique_ptr<TSK_VS_INFO, PartitionTableCloser>;
+
 }  // namespace
 
 std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error) {
@@ -148,8 +163,19 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         }
         evidence->volumes_.push_back(std::move(bare));
     } else {
-        TSK_VS_INFO* table = tsk_vs_open(image, 0, TSK_VS_TYPE_DETECT);
-        if (table == nullptr) {
+        // A disk with a GUID partition table is opened as one: TSK's
+        // detection would also open the protective MBR's table, and leaks it
+        // when it prefers the GUID table. Closed on every way out, after the
+        // last look at its entries.
+        const TSK_VS_TYPE_ENUM tableType =
+            HasGptHeader(image, evidence->sectorSize_) ? TSK_VS_TYPE_GPT : TSK_VS_TYPE_DETECT;
+        PartitionTable table(tsk_vs_open(image, 0, tableType));
+        if (!table && tableType == TSK_VS_TYPE_GPT) {
+            // A GUID table that TSK refuses: its protective MBR's partition.
+            tsk_error_reset();
+            table.reset(tsk_vs_open(image, 0, TSK_VS_TYPE_DOS));
+        }
+        if (!table) {
             tsk_error_reset();
             std::int64_t end = MbrPartitionsEnd(image);
             error = end > image->size ? Truncated(path, "its partition table", end, image->size)
@@ -158,7 +184,7 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         }
         int partition = 0;
         for (TSK_PNUM_T index = 0; index < table->part_count; ++index) {
-            const TSK_VS_PART_INFO* part = tsk_vs_part_get(table, index);
+            const TSK_VS_PART_INFO* part = tsk_vs_part_get(table.get(), index);
             if (part == nullptr || (part->flags & TSK_VS_PART_FLAG_ALLOC) == 0) continue;
             ++partition;
             Checked offset = Checked(part->start) * table->block_size;
@@ -166,13 +192,11 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
             Checked end = offset + length;
             std::string name = "partition " + std::to_string(partition);
             if (!end.Fits()) {
-                tsk_vs_close(table);
                 error = path + ": " + name + "'s numbers do not fit: " + std::to_string(part->len) + " sectors from " +
                         std::to_string(part->start);
                 return nullptr;
             }
             if (end.Value() > image->size) {
-                tsk_vs_close(table);
                 error = Truncated(path, name, end.Value(), image->size);
                 return nullptr;
             }
@@ -181,7 +205,6 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
                                                    offset.Value(), length.Value(), evidence->sectorSize_);
             volume->OpenFileSystem();
             if (!volume->Refusal().empty()) {
-                tsk_vs_close(table);
                 error = Refused(path, *volume);
                 return nullptr;
             }
@@ -190,7 +213,6 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
                                              static_cast<int>(evidence->volumes_.size())});
             evidence->volumes_.push_back(std::move(volume));
         }
-        tsk_vs_close(table);
         if (evidence->volumes_.empty()) {
             error = path + ": the partition table lists no partitions";
             return nullptr;

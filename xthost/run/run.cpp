@@ -138,7 +138,7 @@ private:
     }
 
     // Logical search: every item's data, as its file system gives it.
-    void SearchItems(Volume& volume, const Searcher& searcher, VolumeOutcome& result) {
+    void SearchItems(Volume& volume, Searcher& searcher, VolumeOutcome& result) {
         VolumeSnapshot& snapshot = volume.Snapshot();
         std::int32_t count = snapshot.Count();
         for (std::int32_t id = 0; id < count && !Ended(); ++id) {
@@ -161,7 +161,7 @@ private:
 
     // Physical search: the volume sector by sector, hits placed in the item
     // that owns their sector.
-    void SearchVolume(Volume& volume, const Searcher& searcher, VolumeOutcome& result) {
+    void SearchVolume(Volume& volume, Searcher& searcher, VolumeOutcome& result) {
         std::int64_t length = volume.Length();
         searcher.Scan(
             [&](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) -> std::int64_t {

@@ -1,6 +1,7 @@
 #include "xthost/run/search.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "xthost/text.h"
 
@@ -44,37 +45,38 @@ bool Searcher::Matches(const SearchPattern& pattern, const std::uint8_t* at) con
     return true;
 }
 
-bool Searcher::Scan(const Reader& read, const Sink& sink) const {
+bool Searcher::Scan(const Reader& read, const Sink& sink) {
     if (patterns_.empty()) return true;
-    std::vector<std::uint8_t> window;          // carried tail + the latest chunk
-    std::int64_t windowStart = 0;              // stream offset of window[0]
+    // A start that a later chunk could still complete is carried over: at
+    // most longest_ - 1 bytes, so the buffer never grows.
+    if (buffer_.empty()) buffer_.resize(longest_ + kChunk);
+    nextAllowed_.assign(patterns_.size(), 0);
+    std::size_t kept = 0;                      // carried bytes at the buffer's start
+    std::int64_t windowStart = 0;              // stream offset of buffer_[0]
     std::int64_t streamEnd = 0;
-    std::vector<std::int64_t> nextAllowed(patterns_.size(), 0);
     bool finished = false;
     while (!finished) {
-        std::size_t kept = window.size();
-        window.resize(kept + kChunk);
-        std::int64_t got = read(streamEnd, window.data() + kept, kChunk);
+        std::int64_t got = read(streamEnd, buffer_.data() + kept, kChunk);
         if (got <= 0) {
             got = 0;
             finished = true;
         }
-        window.resize(kept + static_cast<std::size_t>(got));
+        got = std::min<std::int64_t>(got, kChunk);
+        std::size_t size = kept + static_cast<std::size_t>(got);
         streamEnd += got;
-        // Starts that a later chunk could still complete wait for it.
-        std::size_t lastStart = finished ? window.size()
-                                         : (window.size() >= longest_ ? window.size() - longest_ + 1 : 0);
+        std::size_t lastStart = finished ? size : (size >= longest_ ? size - longest_ + 1 : 0);
         for (std::size_t at = 0; at < lastStart; ++at) {
             std::int64_t offset = windowStart + static_cast<std::int64_t>(at);
             for (std::size_t p = 0; p < patterns_.size(); ++p) {
                 const SearchPattern& pattern = patterns_[p];
-                if (offset < nextAllowed[p] || at + pattern.bytes.size() > window.size()) continue;
-                if (!Matches(pattern, window.data() + at)) continue;
-                nextAllowed[p] = offset + static_cast<std::int64_t>(pattern.bytes.size());
-                if (!sink(SearchHit{p, offset, window.data() + at})) return false;
+                if (offset < nextAllowed_[p] || at + pattern.bytes.size() > size) continue;
+                if (!Matches(pattern, buffer_.data() + at)) continue;
+                nextAllowed_[p] = offset + static_cast<std::int64_t>(pattern.bytes.size());
+                if (!sink(SearchHit{p, offset, buffer_.data() + at})) return false;
             }
         }
-        window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(lastStart));
+        kept = size - lastStart;
+        std::memmove(buffer_.data(), buffer_.data() + lastStart, kept);
         windowStart += static_cast<std::int64_t>(lastStart);
     }
     return true;

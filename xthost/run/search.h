@@ -33,8 +33,9 @@ public:
     // callback returns false to stop.
     using Reader = std::function<std::int64_t(std::int64_t offset, std::uint8_t* buffer, std::uint32_t size)>;
     using Sink = std::function<bool(const SearchHit& hit)>;
-    // False when the sink stopped the search.
-    bool Scan(const Reader& read, const Sink& sink) const;
+    // False when the sink stopped the search. One buffer serves every
+    // scan: a logical search scans many small items in turn.
+    bool Scan(const Reader& read, const Sink& sink);
 
 private:
     bool Matches(const SearchPattern& pattern, const std::uint8_t* at) const;
@@ -42,6 +43,8 @@ private:
     std::vector<SearchPattern> patterns_;
     bool ignoreCase_;
     std::size_t longest_ = 0;
+    std::vector<std::uint8_t> buffer_;         // the tail carried over + one chunk
+    std::vector<std::int64_t> nextAllowed_;    // per pattern: where its next hit may start
 };
 
 }  // namespace xthost
