@@ -48,6 +48,8 @@ def XT_Finalize(volume, evidence, operation, reserved):
         if digest:
             hashed += 1
             xwf.OutputMessage("%s  %s" % (digest, name), 0)
+        else:
+            xwf.OutputMessage("no hash: %s (its data cannot be read)" % name, 0)
         xwf.ProcessMessages()
     xwf.SetProgressPercentage(100)
     xwf.HideProgress()

@@ -125,7 +125,8 @@ def Read(hVolumeOrItem: int, offset: int, byteCount: int, /) -> bytearray:
 
     The bytearray is always byteCount bytes long: bytes that the host does not read
     (past the end of the volume or item) are zero, and how many it read is not reported.
-    Compare with the size first.
+    Compare with the size first. A negative offset, or one at or past the end, reads
+    nothing: byteCount zero bytes.
 
     A negative byteCount raises ValueError; one beyond 32 bits raises OverflowError.
     """

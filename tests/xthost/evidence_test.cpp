@@ -30,7 +30,7 @@ TEST(EvidenceForms, EveryFormOfTheSampleGivesTheSameVolume) {
         {{"sample-split.001"}, 1, "sample-split.001 (FAT16, SAMPLE)"},  // the other segments are found
         {{"sample-split.001", "sample-split.002", "sample-split.003", "sample-split.004"}, 1,
          "sample-split.001 (FAT16, SAMPLE)"},
-        {{"sample-disk.img"}, 2, "Partition 1 (FAT16, SAMPLE)"},
+        {{"sample-disk.img"}, 3, "Partition 1 (FAT16, SAMPLE)"},
     };
     for (const FormCase& form : cases) {
         SCOPED_TRACE(form.files.front());
@@ -111,7 +111,7 @@ TEST_F(BadEvidence, EachGivesOneClearLineAndNoEvidence) {
         {Cut("sample.img", 1 << 20, "truncated.img"),
          " is truncated: its file system needs 16777216 bytes, the image holds 1048576"},
         {Cut("sample-disk.img", 10000000, "truncated-disk.img"),
-         " is truncated: its partition table needs 19922944 bytes, the image holds 10000000"},
+         " is truncated: its partition table needs 24117248 bytes, the image holds 10000000"},
         {Cut("sample.E01", 20000, "truncated.E01"), " is truncated: its EWF sections run past the end of the file"},
         {Cut("sample.E01", 13 + 76 + 10, "header-only.E01"), " is truncated: its EWF sections run past the end of the file"},
     };

@@ -236,6 +236,28 @@ TEST(Options, OperationFollowsTheSearchTerms) {
     EXPECT_EQ(about.xtension, "q.so");
 }
 
+TEST(Options, SelectLeavesARunItsImage) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> selection;
+        std::vector<std::string> images;
+    };
+    const Case cases[] = {
+        {{"--select", "a.py", "img"}, {"a.py"}, {"img"}},
+        {{"--select", "a.py", "--select", "b.py", "img", "img.002"}, {"a.py", "b.py"}, {"img", "img.002"}},
+        {{"img", "--select", "a.py"}, {"a.py"}, {"img"}},
+        {{"--select", "a.py", "b.py", "--about"}, {"a.py", "b.py"}, {}},
+        {{"--about", "--select", "a.py", "b.py"}, {"a.py", "b.py"}, {}},
+    };
+    for (const Case& each : cases) {
+        xthost::Options options;
+        std::string error;
+        ASSERT_TRUE(xthost::ParseOptions(each.arguments, options, error)) << testing::PrintToString(each.arguments);
+        EXPECT_EQ(options.selection, each.selection) << testing::PrintToString(each.arguments);
+        EXPECT_EQ(options.images, each.images) << testing::PrintToString(each.arguments);
+    }
+}
+
 TEST(Options, CommandLinesThatCannotRunAreRefused) {
     const std::vector<std::vector<std::string>> refused = {
         {},

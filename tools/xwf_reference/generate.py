@@ -189,6 +189,14 @@ statement on each call.
 
 {details}
 
+**Which items reach `XT_ProcessItem` and `XT_ProcessItemEx`.** The host
+calls them as `XT_Prepare`'s result asks, and Quillon's fixed result, 1,
+asks for the items of the volume snapshot as it was when the operation
+began, less directories (they would need 0x10), zero-byte files (0x20)
+and the items that scripts create meanwhile (0x04). A script that must see
+folders or empty files walks the snapshot itself, by item ID from 0 to
+`GetItemCount(volume) - 1`, in `XT_Prepare` or `XT_Finalize`.
+
 **Results never reach the host.** Each entry point returns the fixed value
 above whatever the scripts return or raise. A statement runs as if typed at
 an interactive prompt, so a value other than `None` that a script function
@@ -208,6 +216,14 @@ it: scripts run in whatever directory the host, or an earlier script, left.
 Open a script's own files by `os.path.join(os.path.dirname(__file__), name)`,
 never by a relative name. Every `XT_Init` imports the scripts anew from their
 files into a fresh main namespace.
+
+**Other processes.** The scripts run inside the host's process, where
+`sys.executable` is the host's program, not a Python. `multiprocessing` with
+the spawn start method (the only one on Windows) starts `sys.executable` for
+its workers, so inside the host they never report back and the run hangs.
+Use threads (`threading`, `concurrent.futures.ThreadPoolExecutor`) for work
+that waits, or `subprocess` with a Python of your own for work that needs a
+process of its own; such a process cannot `import xwf`.
 """
 
 

@@ -207,7 +207,7 @@ FUNCTIONS: tuple[Function, ...] = (
         notes=(
             "The bytearray is always byteCount bytes long: bytes that the host does not read (past the end "
             "of the volume or item) are zero, and how many it read is not reported. Compare with the size "
-            "first.",
+            "first. A negative offset, or one at or past the end, reads nothing: byteCount zero bytes.",
             "A negative byteCount raises ValueError; one beyond 32 bits raises OverflowError.",
         )),
     Function(
@@ -742,20 +742,24 @@ ENTRY_POINTS: tuple[EntryPoint, ...] = (
     EntryPoint(
         "XT_ProcessItem",
         (Parameter("item", "int", "the item ID (32-bit signed)"), Parameter("reserved", "int", "0")),
-        "once per item, when the host calls this form rather than XT_ProcessItemEx", 0),
+        "for each item that the prepare result asks for, when the host calls this form rather than "
+        "XT_ProcessItemEx (see below)", 0),
     EntryPoint(
         "XT_ProcessItemEx",
         (Parameter("item", "int", "the item ID (32-bit signed)"),
          Parameter("handle", "int", "the item's open data handle, for Read and the handle functions; 0 when "
                    "the item has no data that can be opened"),
          Parameter("reserved", "int", "0")),
-        "once per item, when the host calls this form (xthost does by default)", 0),
+        "for each item that the prepare result asks for, when the host calls this form (xthost does by "
+        "default): not for every item (see below)", 0),
     EntryPoint(
         "XT_ProcessSearchHit",
         (Parameter("size", "int", "the size of the host's search-hit record"),
          Parameter("item", "int", "the item ID of the hit, -1 when it lies in no item"),
-         Parameter("item_offset", "int", "byte offset of the hit in the item"),
-         Parameter("volume_offset", "int", "byte offset of the hit in the volume"),
+         Parameter("item_offset", "int", "byte offset of the hit in the item, -1 when it lies in no item"),
+         Parameter("volume_offset", "int", "byte offset of the hit in the volume, -1 when its bytes have no "
+                   "place of their own there (sparse data, a link target kept in an Ext inode): check before "
+                   "reading the volume there, as Read at -1 gives only zeros"),
          Parameter("text", "str", "the hit's text up to its first byte below 0x20 or above 0x7F, "
                    "apostrophes left out; read the whole hit with Read"),
          Parameter("term", "int", "the search term's ID"),

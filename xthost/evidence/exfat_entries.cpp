@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint64_t kFirstEntryInode = 3;
 constexpr std::int64_t kEntrySize = 32;
 constexpr std::uint8_t kVolumeLabelType = 0x03;  // 0x83 in use
+constexpr std::uint8_t kFileType = 0x05;         // 0x85 in use
+constexpr std::size_t kFileAttributesOffset = 4;
 constexpr std::uint8_t kTypeCode = 0x7F;  // less the in-use bit
 
 }  // namespace
@@ -29,12 +31,21 @@ std::optional<ExfatEntries> ExfatEntries::Of(Volume& volume) {
     return ExfatEntries(volume, static_cast<std::int64_t>(heapSector) << sectorShift);
 }
 
-bool ExfatEntries::IsVolumeLabel(std::uint64_t inode) const {
+bool ExfatEntries::ReadEntry(std::uint64_t inode, std::uint8_t (&entry)[32]) const {
     if (inode < kFirstEntryInode) return false;
     Checked offset = Checked(heapOffset_) + Checked(inode - kFirstEntryInode) * kEntrySize;
-    if (!offset.Fits()) return false;
-    std::uint8_t type = 0;
-    return volume_->Read(offset.Value(), &type, 1) == 1 && (type & kTypeCode) == kVolumeLabelType;
+    return offset.Fits() && volume_->Read(offset.Value(), entry, sizeof entry) == sizeof entry;
+}
+
+bool ExfatEntries::IsVolumeLabel(std::uint64_t inode) const {
+    std::uint8_t entry[kEntrySize] = {};
+    return ReadEntry(inode, entry) && (entry[0] & kTypeCode) == kVolumeLabelType;
+}
+
+std::optional<std::uint16_t> ExfatEntries::FileAttributes(std::uint64_t inode) const {
+    std::uint8_t entry[kEntrySize] = {};
+    if (!ReadEntry(inode, entry) || (entry[0] & kTypeCode) != kFileType) return std::nullopt;
+    return static_cast<std::uint16_t>(entry[kFileAttributesOffset] | (entry[kFileAttributesOffset + 1] << 8));
 }
 
 }  // namespace xthost

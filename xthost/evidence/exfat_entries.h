@@ -17,8 +17,14 @@ public:
 
     // Whether TSK's inode is the volume label entry (in use or not).
     bool IsVolumeLabel(std::uint64_t inode) const;
+    // The attributes of a file or folder's entry (in use or not), the same
+    // bits as a FAT directory entry's; nothing for another kind of entry.
+    std::optional<std::uint16_t> FileAttributes(std::uint64_t inode) const;
 
 private:
+    // The entry's 32 bytes; false outside the volume.
+    bool ReadEntry(std::uint64_t inode, std::uint8_t (&entry)[32]) const;
+
     ExfatEntries(Volume& volume, std::int64_t heapOffset) : volume_(&volume), heapOffset_(heapOffset) {}
 
     Volume* volume_;

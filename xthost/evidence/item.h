@@ -46,8 +46,10 @@ struct Item {
     std::int64_t validDataLength = -1;
     std::int64_t recordOffset = -1;    // its file-system record in the volume
     std::int64_t firstSector = -1;     // the sector its data starts in
+    std::int64_t residentOffset = -1;  // data kept in its record (NTFS): where it starts in the volume
     std::uint64_t fileSystemId = 0;    // inode, MFT record or TSK's address
     bool hasFileSystemId = false;
+    std::int32_t streamId = -1;        // NTFS: a named data stream's attribute ID; -1 the default data
     std::uint32_t attributes = 0;
     std::uint32_t flags = 0;           // static item_flag bits
     std::uint32_t linkCount = 0;

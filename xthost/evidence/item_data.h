@@ -1,8 +1,9 @@
 // An item's data, open for reading: what an item handle reads, what is
 // hashed and searched. File-system items are read through TSK; a symbolic
 // link kept inside its inode (Ext's "fast symlink", which TSK reads as a
-// sparse run of zeros) reads as its target; a created item reads the volume
-// from its first data sector for its size.
+// sparse run of zeros) reads as its target; an NTFS named stream reads its
+// own data attribute; a created item reads the volume from its first data
+// sector for its size.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@ private:
     Volume& volume_;
     std::int32_t id_;
     TSK_FS_FILE* file_ = nullptr;
+    const TSK_FS_ATTR* stream_ = nullptr;  // a named stream's attribute, owned by file_
     std::int64_t size_ = 0;
     std::int64_t firstByte_ = -1;  // created items: where their data starts in the volume
     std::string inodeData_;        // a symbolic link's target kept in its inode

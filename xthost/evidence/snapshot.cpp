@@ -56,6 +56,7 @@ std::vector<SectorRun> VolumeSnapshot::RunsOf(const Item& item) const {
 
 std::int64_t VolumeSnapshot::VolumeOffset(const Item& item, std::int64_t offset, std::uint32_t sectorSize) const {
     if (offset < 0) return -1;
+    if (item.residentOffset >= 0) return offset < item.size ? item.residentOffset + offset : -1;
     std::int64_t runStart = 0;
     for (std::uint32_t i = 0; i < item.runCount; ++i) {
         const SectorRun& run = runs_[item.runsBegin + i];

@@ -7,6 +7,7 @@
 #include "xthost/evidence/checked.h"
 #include "xthost/evidence/exfat_entries.h"
 #include "xthost/evidence/file_time.h"
+#include "xthost/evidence/ntfs_records.h"
 #include "xthost/evidence/volume.h"
 #include "xthost/text.h"
 
@@ -17,6 +18,10 @@ constexpr const char* kOrphanFolder = "$OrphanFiles";
 constexpr char16_t kOrphanFolderName[] = u"Path unknown";
 constexpr char16_t kRootName[] = u"(Root directory)";
 constexpr std::uint32_t kFatVolumeLabel = 0x08;
+constexpr std::uint32_t kFatDirectory = 0x10;
+// NTFS's records below this one are the file system's own or reserved; TSK
+// lists the reserved ones (16 to 23), which have no name, as orphans.
+constexpr TSK_INUM_T kNtfsFirstUserRecord = 24;
 
 // Unix file type bits for the attributes of file systems with permissions.
 std::uint32_t UnixTypeBits(TSK_FS_META_TYPE_ENUM type) {
@@ -37,6 +42,7 @@ public:
 
     void Build() {
         if (fs_->ftype == TSK_FS_TYPE_EXFAT) exfat_ = ExfatEntries::Of(volume_);
+        if (fs_->ftype == TSK_FS_TYPE_NTFS) ntfs_ = NtfsRecords::Of(volume_, fs_);
         AddRoot();
         tsk_fs_dir_walk(fs_, fs_->root_inum,
                         static_cast<TSK_FS_DIR_WALK_FLAG_ENUM>(TSK_FS_DIR_WALK_FLAG_ALLOC |
@@ -65,7 +71,8 @@ private:
         tsk_error_reset();
         root.name = kRootName;
         root.parent = -1;
-        root.recordOffset = -1;
+        // FAT's root folder has no directory entry; NTFS's has its record.
+        if (!ntfs_) root.recordOffset = -1;
         root.fileSystemId = fs_->root_inum;
         root.hasFileSystemId = true;
         directories_[""] = snapshot_.Add(std::move(root));
@@ -86,6 +93,7 @@ private:
         if (meta == nullptr && name->type == TSK_FS_NAME_TYPE_VIRT) return;
         // Neither is exFAT's volume label, which TSK gives as a file.
         if (exfat_ && exfat_->IsVolumeLabel(name->meta_addr)) return;
+        if (IsNtfsReservedOrphan(name->meta_addr, path)) return;
 
         Item item;
         item.name = ToUtf16(name->name);
@@ -101,6 +109,44 @@ private:
         if (deleted) item.deletion = DeletionStatus(meta, item);
         std::int32_t id = snapshot_.Add(std::move(item));
         if (isDirectory) directories_[path + name->name + "/"] = id;
+        if (ntfs_) AddNamedStreams(file, id);
+    }
+
+    static bool IsNamedStream(const TSK_FS_ATTR* attr) {
+        return attr->type == TSK_FS_ATTR_TYPE_NTFS_DATA && attr->name != nullptr && attr->name[0] != '\0';
+    }
+
+    bool IsNtfsReservedOrphan(TSK_INUM_T address, const std::string& path) const {
+        return fs_->ftype == TSK_FS_TYPE_NTFS && address < kNtfsFirstUserRecord && !orphanFolderPath_.empty() &&
+               path.rfind(orphanFolderPath_, 0) == 0;
+    }
+
+    // Each named data stream of an NTFS file or folder is a child item of
+    // it, named "file:stream" as Windows writes it; it shares the file's
+    // record, times, attributes and deletion status, and has its own data.
+    void AddNamedStreams(TSK_FS_FILE* file, std::int32_t ownerId) {
+        int count = tsk_fs_file_attr_getsize(file);
+        for (int i = 0; i < count; ++i) {
+            const TSK_FS_ATTR* attr = tsk_fs_file_attr_get_idx(file, i);
+            if (attr == nullptr || !IsNamedStream(attr)) continue;
+            const Item& owner = *snapshot_.Find(ownerId);
+            Item stream = owner;
+            stream.name = owner.name + u":" + ToUtf16(attr->name);
+            stream.parent = ownerId;
+            stream.flags &= ~item_flag::kDirectory;
+            stream.streamId = attr->id;
+            stream.size = attr->size;
+            stream.allocatedSize = -1;
+            stream.validDataLength = -1;
+            stream.firstSector = -1;
+            stream.residentOffset = -1;
+            stream.runsBegin = 0;
+            stream.runCount = 0;
+            DescribeData(file, attr, stream);
+            if (stream.deletion != deletion::kExisting) stream.deletion = DeletionStatus(file->meta, stream);
+            snapshot_.Add(std::move(stream));
+        }
+        tsk_error_reset();
     }
 
     std::int32_t ParentOf(const std::string& path) {
@@ -141,9 +187,19 @@ private:
             tsk_error_reset();
             return;
         }
+        // An NTFS file without unnamed data ($Secure) gets a named stream
+        // from TSK, which is an item of its own.
+        if (ntfs_ && IsNamedStream(attr)) return;
+        DescribeData(file, attr, item);
+    }
+
+    void DescribeData(TSK_FS_FILE* file, const TSK_FS_ATTR* attr, Item& item) {
         item.validDataLength = item.size;
         if ((attr->flags & TSK_FS_ATTR_NONRES) == 0) {
             item.allocatedSize = attr->size;
+            if (ntfs_ && file->meta != nullptr) {
+                item.residentOffset = ntfs_->ResidentContentOffset(file->meta->addr, attr->type, attr->id);
+            }
             return;
         }
         item.allocatedSize = attr->nrd.allocsize;
@@ -185,8 +241,16 @@ private:
             }
             return;
         }
+        if (exfat_) {
+            // exFAT's attributes are FAT's bits. The root folder and the
+            // bitmap and up-case table have no file entry.
+            std::optional<std::uint16_t> attributes = exfat_->FileAttributes(meta->addr);
+            item.attributes = attributes ? *attributes : (TSK_FS_IS_DIR_META(meta->type) ? kFatDirectory : 0);
+            return;
+        }
         if (fs_->ftype == TSK_FS_TYPE_NTFS) {
             item.attributes = NtfsAttributes(file);
+            item.recordOffset = ntfs_ ? ntfs_->RecordOffset(meta->addr) : -1;
             return;
         }
         item.attributes = UnixTypeBits(meta->type) | static_cast<std::uint32_t>(meta->mode);
@@ -209,8 +273,10 @@ private:
     }
 
     std::uint8_t DeletionStatus(const TSK_FS_META* meta, const Item& item) {
-        // Recoverable while its metadata is free and its first cluster unused.
+        // Recoverable while its metadata is free and its first cluster
+        // unused, or its data is kept in its own free record (NTFS).
         bool metaFree = meta != nullptr && (meta->flags & TSK_FS_META_FLAG_UNALLOC) != 0;
+        if (metaFree && item.residentOffset >= 0) return deletion::kRecoverable;
         if (!metaFree || item.firstSector < 0) return deletion::kFirstClusterUnknown;
         TSK_DADDR_T block = static_cast<TSK_DADDR_T>(item.firstSector) * volume_.SectorSize() / fs_->block_size;
         if (block > fs_->last_block) return deletion::kFirstClusterUnknown;
@@ -226,6 +292,7 @@ private:
     std::string orphanFolderPath_;
     std::vector<SectorRun> runs_;
     std::optional<ExfatEntries> exfat_;
+    std::optional<NtfsRecords> ntfs_;
 };
 
 }  // namespace

@@ -61,7 +61,9 @@ const ItemDigests* Host::DigestsOf(Volume& volume, std::int32_t id) {
     DataReader read = [&data](std::int64_t offset, std::uint8_t* buffer,
                               std::size_t size) -> std::optional<std::size_t> {
         std::int64_t got = data->Read(offset, buffer, static_cast<std::uint32_t>(size));
-        if (got < 0) return std::nullopt;
+        // Nothing read before the item's end is data that cannot be read,
+        // not its end: no digest rather than one of the part before it.
+        if (got < 0 || (got == 0 && offset < data->Size())) return std::nullopt;
         return static_cast<std::size_t>(got);
     };
     std::optional<ItemDigests> computed = ComputeDigests(read, primaryHash, secondaryHash);

@@ -1,5 +1,6 @@
 #include "xthost/run/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <regex>
 
@@ -41,7 +42,9 @@ const char* const kUsage =
     "                        ECMAScript regular expression found anywhere in the line\n"
     "                        (repeatable)\n"
     "  --about               call XT_About instead of running over evidence\n"
-    "  --select FILE...      the files chosen in the X-Tension's file dialogs\n"
+    "  --select FILE...      the files chosen in the X-Tension's file dialogs: with\n"
+    "                        --about the arguments up to the next option; in a run,\n"
+    "                        which needs its IMAGE, one FILE (repeat --select for more)\n"
     "  -h, --help            this text\n"
     "  --version             the host's version\n";
 
@@ -76,6 +79,9 @@ bool ParseBlock(const std::string& text, std::pair<std::int64_t, std::int64_t>& 
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error) {
+    // Only --about, which takes no image, lets --select take every file
+    // that follows it: in a run, the image would be taken for one.
+    bool about = std::find(arguments.begin(), arguments.end(), "--about") != arguments.end();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](std::string& out) {
@@ -168,6 +174,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             options.selectGiven = true;
             while (i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0) {
                 options.selection.push_back(arguments[++i]);
+                if (!about) break;
             }
         } else if (argument.size() > 1 && argument[0] == '-') {
             error = "unknown option " + argument;

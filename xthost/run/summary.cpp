@@ -1,4 +1,5 @@
 // The summary at the end of a run.
+#include <algorithm>
 #include <sstream>
 
 #include "xthost/run/run.h"
@@ -24,17 +25,18 @@ void SummariseVolume(std::ostringstream& out, const Volume& volume, const Volume
         out << "  Comment on " << id << " " << PathOf(volume, id) << ": " << ToUtf8(comment) << "\n";
     }
     const auto& tables = volume.Notes().Tables();
+    // One line per associated item, so that a table of thousands stays
+    // readable and each item can be found with grep.
     for (std::uint32_t table = 0; table < tables.size(); ++table) {
-        out << "  Report table \"" << ToUtf8(tables[table]) << "\":";
-        const char* separator = " ";
+        std::ostringstream members;
+        std::size_t count = 0;
         for (const auto& [id, associated] : volume.Notes().Associations()) {
-            for (std::uint32_t index : associated) {
-                if (index != table) continue;
-                out << separator << id << " " << PathOf(volume, id);
-                separator = ", ";
-            }
+            if (std::find(associated.begin(), associated.end(), table) == associated.end()) continue;
+            members << "    " << id << " " << PathOf(volume, id) << "\n";
+            ++count;
         }
-        out << "\n";
+        out << "  Report table \"" << ToUtf8(tables[table]) << "\": " << count << (count == 1 ? " item\n" : " items\n")
+            << members.str();
     }
     // Flags and file types that the X-Tension set.
     for (const auto& [id, flags] : volume.Notes().FlagsSet()) {
