@@ -15,6 +15,7 @@
 
 #include "xthost/evidence/evidence.h"
 #include "xthost/functions/host.h"
+#include "xthost/run/entry_watch.h"
 #include "xthost/run/failure_watch.h"
 #include "xthost/run/integrity.h"
 #include "xthost/run/options.h"
@@ -121,18 +122,26 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
 
 int RunAbout(XTension& xtension) {
     Host& host = Host::Instance();
+    EnterEntryPoint("XT_Init");
     std::int32_t init = xtension.Init(kHostVersion, init_flag::kForensics | init_flag::kAboutOnly, nullptr, nullptr);
+    LeaveEntryPoint();
     host.CallEnded();
     if (init < 0) {
         return Fail(kXTensionFailed, "the X-Tension declined to start (XT_Init returned a negative value)");
     }
     if (xtension.About != nullptr) {
+        EnterEntryPoint("XT_About");
         xtension.About(nullptr, nullptr);
+        LeaveEntryPoint();
         host.CallEnded();
     } else {
         std::fprintf(HostErrorStream(), "xthost: the X-Tension has no XT_About\n");
     }
-    if (xtension.Done != nullptr) xtension.Done(nullptr);
+    if (xtension.Done != nullptr) {
+        EnterEntryPoint("XT_Done");
+        xtension.Done(nullptr);
+        LeaveEntryPoint();
+    }
     host.CallEnded();
     host.Messages().EndLine();
     return kSuccess;
@@ -194,6 +203,35 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     return kSuccess;
 }
 
+// The run itself: the X-Tension loaded and called, in this process.
+int RunHere(const Options& options) {
+    XTension xtension(options.xtension.empty() ? DefaultXTension() : options.xtension);
+    if (!xtension.Loaded()) return Fail(kXTensionFailed, xtension.Error());
+    AnswerFileDialogs(options.selection, options.selectGiven);
+    std::signal(SIGINT, OnInterrupt);
+    // Python's standard streams write through, so that what a script writes
+    // reaches the capture before the message that follows it.
+    setenv("PYTHONUNBUFFERED", "1", 0);
+
+    MessageWindow& messages = Host::Instance().Messages();
+    Host::Instance().Progress();
+    FailureWatch watch(options.failOnError, options.failOn);
+    messages.lineEnded = [&watch](const std::string& line) { watch.Check(line); };
+    int code = kSuccess;
+    {
+        OutputCapture capture(messages);
+        Host::Instance().callEnded = [&capture] { capture.Settle(); };
+        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture);
+        Host::Instance().callEnded = nullptr;
+    }
+    messages.EndLine();
+    if (code == kSuccess && watch.Failures() > 0) {
+        code = Fail(kFailedMessages, std::to_string(watch.Failures()) +
+                                         " message line(s) failed the run (--fail-on-error, --fail-on)");
+    }
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,29 +259,11 @@ int main(int argc, char** argv) {
         return RunInRunFolder(arguments, options);
     }
 
-    XTension xtension(options.xtension.empty() ? DefaultXTension() : options.xtension);
-    if (!xtension.Loaded()) return Fail(kXTensionFailed, xtension.Error());
-    AnswerFileDialogs(options.selection, options.selectGiven);
-    std::signal(SIGINT, OnInterrupt);
-    // Python's standard streams write through, so that what a script writes
-    // reaches the capture before the message that follows it.
-    setenv("PYTHONUNBUFFERED", "1", 0);
-
-    MessageWindow& messages = Host::Instance().Messages();
-    Host::Instance().Progress();
-    FailureWatch watch(options.failOnError, options.failOn);
-    messages.lineEnded = [&watch](const std::string& line) { watch.Check(line); };
-    int code = kSuccess;
-    {
-        OutputCapture capture(messages);
-        Host::Instance().callEnded = [&capture] { capture.Settle(); };
-        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture);
-        Host::Instance().callEnded = nullptr;
-    }
-    messages.EndLine();
-    if (code == kSuccess && watch.Failures() > 0) {
-        code = Fail(kFailedMessages, std::to_string(watch.Failures()) +
-                                         " message line(s) failed the run (--fail-on-error, --fail-on)");
-    }
+    // The run in a child process, which the X-Tension may end itself.
+    int supervised = SuperviseRun();
+    if (supervised >= 0) return supervised;
+    int code = RunHere(options);
+    std::fflush(nullptr);
+    RunEnded(code);
     return code;
 }
