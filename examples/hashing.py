@@ -1,7 +1,7 @@
 """Hash list with progress: hashes every file of each volume with the
 volume snapshot's primary hash type (MD5 unless the host is told otherwise),
 showing caption, percentage and the current file in the progress window
-during the long loop.
+during the long loop, and stopping when the examiner aborts.
 
 Run:  xthost --script examples/hashing.py IMAGE      (progress shows on a terminal)
 """
@@ -35,6 +35,9 @@ def XT_Finalize(volume, evidence, operation, reserved):
     xwf.ShowProgress("Hashing " + xwf.GetVolumeName(volume, 2))
     hashed = 0
     for item in range(count):
+        if xwf.ShouldStop():
+            xwf.OutputMessage("stopped on request after %d of %d items" % (item, count), 0)
+            break
         xwf.SetProgressPercentage(item * 100 // count)
         flags, _ = xwf.GetItemInformation(item, 3)
         if flags & DIRECTORY:
@@ -45,6 +48,8 @@ def XT_Finalize(volume, evidence, operation, reserved):
         if digest:
             hashed += 1
             xwf.OutputMessage("%s  %s" % (digest, name), 0)
+        else:
+            xwf.OutputMessage("no hash: %s (its data cannot be read)" % name, 0)
         xwf.ProcessMessages()
     xwf.SetProgressPercentage(100)
     xwf.HideProgress()

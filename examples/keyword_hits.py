@@ -1,5 +1,6 @@
-"""Keyword hits: reports each search hit with the file it lies in, its
-offsets and the hit's text, read back from the volume in its encoding.
+"""Keyword hits: reports each search hit with the search term it belongs
+to, the file it lies in, its offsets and the hit's text, read back from the
+volume in its encoding.
 
 Run:  xthost --script examples/keyword_hits.py --search TERM [--search TERM...] IMAGE
 """
@@ -39,8 +40,10 @@ def XT_ProcessSearchHit(size, item, offset, volume_offset, text, term, length, c
     label, codec = ENCODINGS.get(code_page, (str(code_page), "latin-1"))
     if volume_offset >= 0:
         text = bytes(xwf.Read(volume_handle, volume_offset, length)).decode(codec, "replace")
-    xwf.OutputMessage("hit %d: '%s' (%s, term %d) in %s at offset %d, volume offset %d" % (
-        hits, text, label, term, where, offset, volume_offset), 0)
+    # The hit names its term by ID; the host has the term's own text.
+    term_text = xwf.GetSearchTerm(term)
+    xwf.OutputMessage("hit %d: '%s' (%s, term %d '%s') in %s at offset %d, volume offset %d" % (
+        hits, text, label, term, term_text if term_text is not None else "?", where, offset, volume_offset), 0)
 
 
 def XT_Finalize(volume, evidence, operation, reserved):

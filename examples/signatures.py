@@ -1,33 +1,30 @@
-"""Signature check: reads the first bytes of every file twice, through the
-item's own data and as raw sectors of the volume at the item's first data
-sector, and compares them with the file type that the name claims.
+"""Signature check: asks the host for the type it detected from each file's
+data and compares it with the type that the name claims; reads the first
+bytes twice, through the item's own data and as raw sectors of the volume at
+the item's first data sector, to show where the data lies.
 
 Run:  xthost --script examples/signatures.py IMAGE
 """
 import xwf
 
-SIGNATURES = [
-    ("JPEG", (".jpg", ".jpeg"), b"\xff\xd8\xff"),
-    ("PNG", (".png",), b"\x89PNG\r\n\x1a\n"),
-    ("ZIP", (".zip", ".docx", ".xlsx"), b"PK\x03\x04"),
-    ("PDF", (".pdf",), b"%PDF"),
+# The types this check knows by name, as the host describes them, and the
+# extensions that claim them.
+NAMED = [
+    ("JPEG", (".jpg", ".jpeg")),
+    ("PNG", (".png",)),
+    ("ZIP", (".zip", ".docx", ".xlsx")),
+    ("PDF", (".pdf",)),
 ]
+KINDS = [kind for kind, _ in NAMED]
 
 volume_handle = 0
 bytes_per_sector = 512
 mismatches = 0
 
 
-def type_by_data(head):
-    for name, _, magic in SIGNATURES:
-        if head.startswith(magic):
-            return name
-    return None
-
-
 def type_by_name(name):
     lower = name.lower()
-    for kind, extensions, _ in SIGNATURES:
+    for kind, extensions in NAMED:
         if lower.endswith(extensions):
             return kind
     return None
@@ -51,10 +48,14 @@ def XT_Prepare(volume, evidence, operation, reserved):
 def XT_ProcessItemEx(item, handle, reserved):
     global mismatches
     name = xwf.GetItemName(item)
-    head = bytes(xwf.Read(handle, 0, 8))
-    by_data, by_name = type_by_data(head), type_by_name(name)
+    # The status compares the type with the extension in the host's own
+    # codes, which differ between versions: this check decides by itself.
+    _, described, _ = xwf.GetItemType(item)
+    by_data = described if described in KINDS else None
+    by_name = type_by_name(name)
     if by_data is None and by_name is None:
         return
+    head = bytes(xwf.Read(handle, 0, 8))
     sector = xwf.GetItemFirstDataSector(item)
     raw = bytes(xwf.Read(volume_handle, sector * bytes_per_sector, 8)) if sector >= 0 else b""
     where = "sector %d, raw read %s" % (sector, "agrees" if raw == head else "differs")
@@ -62,7 +63,7 @@ def XT_ProcessItemEx(item, handle, reserved):
         xwf.OutputMessage("%s: %s signature as named (%s)" % (name, by_data, where), 0)
     else:
         mismatches += 1
-        found = by_data or "no known signature (%s)" % head[:4].hex(" ")
+        found = by_data or "%s, no known signature (%s)" % (described or "an unknown type", head[:4].hex(" "))
         xwf.OutputMessage("%s: named %s, data is %s (%s)" % (name, by_name or "nothing known", found, where), 0)
 
 

@@ -73,7 +73,7 @@ QUILLON_EXPORT std::int32_t XT_About(void* parentWindow, void* reserved) {
         WriteBanner();
         extension::ImportScripts();
         extension::CallScripts(
-            extension::EntryPointCall("XT_About", extension::AsNumber(parentWindow), extension::AsNumber(reserved)));
+            extension::EntryPointCall(extension::EntryPoint::kAbout, extension::AsNumber(parentWindow), extension::AsNumber(reserved)));
         return 0;
     });
 }

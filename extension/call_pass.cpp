@@ -4,8 +4,7 @@
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,29 +34,9 @@ PyRef startingDisplayHook;
 // The running interpreter's vector call, when the build's API lacks it.
 VectorCall runningVectorCall = nullptr;
 
-// Interned entry-point names, one per entry point.
-struct EntryPointName {
-    const char* text = nullptr;
-    PyRef name;
-};
-std::array<EntryPointName, 16> entryPointNames;
-
-PyObject* InternedEntryPointName(const char* entryPoint) {
-    // Mostly the same literal comes again, so addresses are compared first.
-    for (const EntryPointName& slot : entryPointNames)
-        if (slot.text == entryPoint) return slot.name.get();
-    for (EntryPointName& slot : entryPointNames) {
-        if (slot.text != nullptr && std::strcmp(slot.text, entryPoint) == 0) return slot.name.get();
-        if (slot.text == nullptr) {
-            PyRef name(PyUnicode_InternFromString(entryPoint));
-            if (!name) return nullptr;
-            slot.text = entryPoint;
-            slot.name = std::move(name);
-            return slot.name.get();
-        }
-    }
-    return nullptr;
-}
+// Interned entry-point names, by entry point; null where interning failed,
+// and no script of that entry point is then called directly.
+std::array<PyRef, kEntryPointCount> entryPointNames;
 
 // Per script entry, the interned module name of a script served directly,
 // or null for one served by its statement; rebuilt when the list changes.
@@ -204,6 +183,8 @@ DirectCall CallDirectly(PyObject* moduleName, PyObject* entryPointName, const En
 void PrepareCallPasses(bool interpreterJustStarted) {
     if (sysDictionary) return;
     runningVectorCall = FindVectorCall();
+    for (std::size_t i = 0; i < kEntryPointCount; ++i)
+        entryPointNames[i] = PyRef(PyUnicode_InternFromString(EntryPointName(static_cast<EntryPoint>(i))));
     displayHookName = PyRef(PyUnicode_InternFromString("displayhook"));
     builtinsName = PyRef(PyUnicode_InternFromString("__builtins__"));
     builtinsModuleName = PyRef(PyUnicode_InternFromString("builtins"));
@@ -216,20 +197,20 @@ void PrepareCallPasses(bool interpreterJustStarted) {
 }
 
 void CallScripts(const EntryPointCall& call) {
-    if (!PythonRunning()) return;
-    // Without its interned name no script of this pass is called directly.
-    PyObject* entryPointName = InternedEntryPointName(call.EntryPoint());
-    if (entryPointName == nullptr) PyErr_Clear();
-    const std::vector<PyRef>& moduleNames = ModuleNames();
+    PyObject* const entryPointName = entryPointNames[static_cast<std::size_t>(call.EntryPoint())].get();
+    // Taken at the first script, when the pass is known to run.
+    const std::vector<PyRef>* moduleNames = nullptr;
     // The call's text, composed once per pass and only when a statement or a
     // failure line needs it; composing it touches no Python state.
-    std::optional<VellCPString> suffix;
+    std::unique_ptr<VellCPString> suffix;
     const auto statement = [&](const ScriptEntry& entry) {
-        if (!suffix) suffix = call.Suffix();
+        if (!suffix) suffix = std::make_unique<VellCPString>(call.Suffix());
         return entry.moduleName + *suffix;
     };
-    ForEachScript(false, [&](const ScriptEntry& entry, std::size_t index) {
-        PyObject* moduleName = index < moduleNames.size() ? moduleNames[index].get() : nullptr;
+    ForEachEntry([&](const ScriptEntry& entry, std::size_t index) {
+        if (entry.moduleName.IsEmpty()) return;
+        if (moduleNames == nullptr) moduleNames = &ModuleNames();
+        PyObject* moduleName = index < moduleNames->size() ? (*moduleNames)[index].get() : nullptr;
         const DirectCall direct = moduleName != nullptr && entryPointName != nullptr
                                       ? CallDirectly(moduleName, entryPointName, call)
                                       : DirectCall::kUndecided;

@@ -6,7 +6,7 @@ namespace extension {
 
 VellCPString EntryPointCall::Suffix() const {
     VellCPString suffix(".");
-    suffix.Append(VellCPString(entryPoint_));
+    suffix.Append(VellCPString(EntryPointName(entryPoint_)));
     suffix.Append(VellCPString("("));
     bool first = true;
     for (const EntryPointArgument& argument : Arguments()) {
@@ -26,7 +26,7 @@ VellCPString EntryPointCall::Suffix() const {
 }
 
 EntryPointCall SearchHitCall(const SearchHitInfo& hit) {
-    return EntryPointCall("XT_ProcessSearchHit", std::int64_t{hit.recordSize}, std::int64_t{hit.itemId},
+    return EntryPointCall(EntryPoint::kProcessSearchHit, std::int64_t{hit.recordSize}, std::int64_t{hit.itemId},
                           std::int64_t{hit.relativeOffset}, std::int64_t{hit.absoluteOffset},
                           HitText{hit.hitText, hit.length}, std::int64_t{hit.searchTermId},
                           std::int64_t{hit.length}, std::int64_t{hit.codePage}, std::int64_t{hit.flags});

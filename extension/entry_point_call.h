@@ -26,23 +26,44 @@ struct HitText {
 
 using EntryPointArgument = std::variant<std::int64_t, HitText>;
 
+// The entry points whose calls reach the scripts. A call pass keeps each
+// one's name as an interned str, found by this index.
+enum class EntryPoint : std::uint8_t {
+    kInit,
+    kDone,
+    kAbout,
+    kPrepare,
+    kFinalize,
+    kProcessItem,
+    kProcessItemEx,
+    kProcessSearchHit,
+};
+inline constexpr std::size_t kEntryPointCount = 8;
+
+// The entry point's name, such as "XT_ProcessItem".
+constexpr const char* EntryPointName(EntryPoint entryPoint) noexcept {
+    constexpr std::array<const char*, kEntryPointCount> kNames = {
+        "XT_Init",     "XT_Done",        "XT_About",         "XT_Prepare",
+        "XT_Finalize", "XT_ProcessItem", "XT_ProcessItemEx", "XT_ProcessSearchHit"};
+    return kNames[static_cast<std::size_t>(entryPoint)];
+}
+
 class EntryPointCall {
 public:
     static constexpr std::size_t kMostArguments = 9;
 
-    // entryPoint is a literal such as "XT_ProcessItem"; it must outlive the
-    // call. Each argument is an std::int64_t or a HitText, written straight
-    // into its slot.
+    // Each argument is an std::int64_t or a HitText, written straight into
+    // its slot.
     template <typename... Argument>
         requires(sizeof...(Argument) <= kMostArguments &&
                  ((std::is_same_v<Argument, std::int64_t> || std::is_same_v<Argument, HitText>) && ...))
-    explicit EntryPointCall(const char* entryPoint, Argument... arguments) noexcept
+    explicit EntryPointCall(extension::EntryPoint entryPoint, Argument... arguments) noexcept
         : entryPoint_(entryPoint), count_(sizeof...(Argument)) {
         std::size_t slot = 0;
         (std::construct_at(&slots_.arguments[slot++], arguments), ...);
     }
 
-    const char* EntryPoint() const noexcept { return entryPoint_; }
+    extension::EntryPoint EntryPoint() const noexcept { return entryPoint_; }
     std::span<const EntryPointArgument> Arguments() const noexcept { return {slots_.arguments.data(), count_}; }
 
     // "." + entry point + "(" + the arguments + ")": numbers as number text
@@ -51,7 +72,7 @@ public:
     VellCPString Suffix() const;
 
 private:
-    const char* entryPoint_;
+    extension::EntryPoint entryPoint_;
     // Left unfilled: only the first count_ arguments are written and read,
     // and zeroing all of them cost a noticeable part of a per-item call.
     union Slots {

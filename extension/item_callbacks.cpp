@@ -8,10 +8,11 @@
 namespace {
 
 using extension::AsNumber;
+using extension::EntryPoint;
 using extension::EntryPointCall;
 using extension::SearchHitCall;
 
-void ForwardVolumeCall(const char* entryPoint, void* volume, void* evidence, std::uint32_t operationType,
+void ForwardVolumeCall(EntryPoint entryPoint, void* volume, void* evidence, std::uint32_t operationType,
                        void* reserved) {
     extension::CallScripts(EntryPointCall(entryPoint, AsNumber(volume), AsNumber(evidence),
                                           std::int64_t{operationType}, AsNumber(reserved)));
@@ -20,21 +21,21 @@ void ForwardVolumeCall(const char* entryPoint, void* volume, void* evidence, std
 
 QUILLON_EXPORT std::int32_t XT_Prepare(void* volume, void* evidence, std::uint32_t operationType, void* reserved) {
     return extension::GuardExport("XT_Prepare", 1, [&] {
-        ForwardVolumeCall("XT_Prepare", volume, evidence, operationType, reserved);
+        ForwardVolumeCall(EntryPoint::kPrepare, volume, evidence, operationType, reserved);
         return 1;
     });
 }
 
 QUILLON_EXPORT std::int32_t XT_Finalize(void* volume, void* evidence, std::uint32_t operationType, void* reserved) {
     return extension::GuardExport("XT_Finalize", 0, [&] {
-        ForwardVolumeCall("XT_Finalize", volume, evidence, operationType, reserved);
+        ForwardVolumeCall(EntryPoint::kFinalize, volume, evidence, operationType, reserved);
         return 0;
     });
 }
 
 QUILLON_EXPORT std::int32_t XT_ProcessItem(std::int32_t itemId, void* reserved) {
     return extension::GuardExport("XT_ProcessItem", 0, [&] {
-        extension::CallScripts(EntryPointCall("XT_ProcessItem", std::int64_t{itemId}, AsNumber(reserved)));
+        extension::CallScripts(EntryPointCall(EntryPoint::kProcessItem, std::int64_t{itemId}, AsNumber(reserved)));
         return 0;
     });
 }
@@ -42,7 +43,7 @@ QUILLON_EXPORT std::int32_t XT_ProcessItem(std::int32_t itemId, void* reserved) 
 QUILLON_EXPORT std::int32_t XT_ProcessItemEx(std::int32_t itemId, void* item, void* reserved) {
     return extension::GuardExport("XT_ProcessItemEx", 0, [&] {
         extension::CallScripts(
-            EntryPointCall("XT_ProcessItemEx", std::int64_t{itemId}, AsNumber(item), AsNumber(reserved)));
+            EntryPointCall(EntryPoint::kProcessItemEx, std::int64_t{itemId}, AsNumber(item), AsNumber(reserved)));
         return 0;
     });
 }

@@ -5,21 +5,28 @@
 namespace extension {
 namespace {
 PyRef mainModule;
-}
+// The held module's dictionary, taken once: a module's dictionary is fixed
+// for its life, and the per-item calls read it on every item.
+PyObject* mainDictionary = nullptr;
+}  // namespace
 
 bool TakeMainModule() {
     PyObject* module = PyImport_AddModule("__main__");  // borrowed
     if (module == nullptr) {
         PyErr_Clear();
-        mainModule.Reset();
+        ReleaseMainModule();
         return false;
     }
     mainModule = PyRef::Borrow(module);
+    mainDictionary = PyModule_GetDict(module);
     return true;
 }
 
-PyObject* MainNamespace() { return mainModule ? PyModule_GetDict(mainModule.get()) : nullptr; }
+PyObject* MainNamespace() { return mainDictionary; }
 
-void ReleaseMainModule() { mainModule.Reset(); }
+void ReleaseMainModule() {
+    mainDictionary = nullptr;
+    mainModule.Reset();
+}
 
 }  // namespace extension

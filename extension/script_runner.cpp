@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "host/current_script.h"
 #include "extension/host_folder.h"
 #include "extension/main_namespace.h"
 #include "extension/python_library.h"
@@ -21,26 +20,21 @@ namespace extension {
 namespace {
 
 // Saves the current directory and puts it back when an import pass ends,
-// also when the pass is left by an exception. The current script name is
-// cleared with it.
-class PassScope {
+// also when the pass is left by an exception.
+class SavedCurrentDirectory {
 public:
-    explicit PassScope(bool importPass) : importPass_(importPass) {
-        // Only an import pass changes the directory, so only it needs the saved one.
-        if (!importPass_) return;
+    SavedCurrentDirectory() {
         std::vector<char16_t> buffer(kLongestPathUnits, u'\0');
         const DWORD length = GetCurrentDirectoryW(kLongestPathUnits, WinText(buffer.data()));
         if (length > 0 && length < kLongestPathUnits) saved_.assign(buffer.data(), length);
     }
-    PassScope(const PassScope&) = delete;
-    PassScope& operator=(const PassScope&) = delete;
-    ~PassScope() {
+    SavedCurrentDirectory(const SavedCurrentDirectory&) = delete;
+    SavedCurrentDirectory& operator=(const SavedCurrentDirectory&) = delete;
+    ~SavedCurrentDirectory() {
         if (!saved_.empty()) SetCurrentDirectoryW(WinText(saved_.c_str()));
-        host::SetCurrentScriptName(nullptr);
     }
 
 private:
-    bool importPass_;
     std::u16string saved_;
 };
 
@@ -92,21 +86,14 @@ void RunStatement(const ScriptEntry& entry, const VellCPString& statement) {
     if (!result) ReportFailedStatement(entry, statement);
 }
 
-void ForEachScript(bool importPass, ScriptVisitor visit, const void* context) {
-    if (ScriptList() == nullptr || !PythonRunning() || MainNamespace() == nullptr) return;
-    PassScope pass(importPass);
-    const std::vector<ScriptEntry>& entries = ScriptEntries();
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        const ScriptEntry& entry = entries[index];
-        if (entry.fileName != nullptr) host::SetCurrentScriptName(entry.fileName);
-        if (importPass && !entry.folder.IsEmpty()) EnterScriptFolder(entry.folder);
-        if (!entry.moduleName.IsEmpty()) visit(entry, index, context);
-    }
-}
+bool PassCanRun() { return ScriptList() != nullptr && PythonRunning() && MainNamespace() != nullptr; }
 
 void ImportScripts() {
-    ForEachScript(true, [](const ScriptEntry& entry, std::size_t) {
-        RunStatement(entry, VellCPString("import ") + entry.moduleName);
+    if (!PassCanRun()) return;
+    const SavedCurrentDirectory saved;
+    ForEachEntry([](const ScriptEntry& entry, std::size_t) {
+        if (!entry.folder.IsEmpty()) EnterScriptFolder(entry.folder);
+        if (!entry.moduleName.IsEmpty()) RunStatement(entry, VellCPString("import ") + entry.moduleName);
     });
 }
 

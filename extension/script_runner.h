@@ -2,27 +2,43 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "extension/script_entries.h"
+#include "extension/script_list.h"
+#include "host/current_script.h"
 #include "text/vell_cp_string.h"
 
 namespace extension {
 
-// Serves every script of the list in order: publishes its file name as the
-// current script name and, in an import pass, switches the current directory
-// to its folder (restored when the pass ends); then visits each entry that
-// has a module name. Does nothing without a list or a running interpreter.
-using ScriptVisitor = void (*)(const ScriptEntry& entry, std::size_t index, const void* context);
-void ForEachScript(bool importPass, ScriptVisitor visit, const void* context);
+// Whether a pass can serve scripts: there is a list, the interpreter runs
+// and the main namespace is held.
+bool PassCanRun();
 
+// Clears the current script name when a pass ends, also when it is left by
+// an exception.
+class CurrentScriptScope {
+public:
+    CurrentScriptScope() = default;
+    CurrentScriptScope(const CurrentScriptScope&) = delete;
+    CurrentScriptScope& operator=(const CurrentScriptScope&) = delete;
+    ~CurrentScriptScope() { host::SetCurrentScriptName(nullptr); }
+};
+
+// Serves every entry of the list in order, folder entries included:
+// publishes a script's file name as the current script name, then visits the
+// entry. Does nothing without a list or a running interpreter. Inline, since
+// a call pass runs it for every item.
 template <typename Visit>
-void ForEachScript(bool importPass, const Visit& visit) {
-    ForEachScript(
-        importPass,
-        [](const ScriptEntry& entry, std::size_t index, const void* context) {
-            (*static_cast<const Visit*>(context))(entry, index);
-        },
-        &visit);
+void ForEachEntry(const Visit& visit) {
+    if (!PassCanRun()) return;
+    const CurrentScriptScope scope;
+    const std::vector<ScriptEntry>& entries = ScriptEntries();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const ScriptEntry& entry = entries[index];
+        if (entry.fileName != nullptr) host::SetCurrentScriptName(entry.fileName);
+        visit(entry, index);
+    }
 }
 
 // Runs one statement of the entry's script in the main namespace as a
@@ -35,8 +51,9 @@ void RunStatement(const ScriptEntry& entry, const VellCPString& statement);
 void ReportFailedStatement(const ScriptEntry& entry, const VellCPString& statement);
 
 // The import pass: for every script of the list runs "import " + module name
-// in the main namespace, from the script's folder. A failed import is
-// reported and the next script is still served.
+// in the main namespace, from the script's folder (a folder entry's folder
+// is entered too; the current directory is restored when the pass ends). A
+// failed import is reported and the next script is still served.
 void ImportScripts();
 
 }  // namespace extension

@@ -14,10 +14,12 @@ namespace {
 
 // The bookkeeping is plain Python, run in a namespace of its own.
 constexpr const char* kSessionSource = R"PY(
-import gc, os, sys
+import atexit, gc, os, sys, traceback
 
 _added_folders = []
 _fresh_main = None
+_main = None
+_script_exits = []
 
 def _inside(path, folders):
     try:
@@ -51,7 +53,8 @@ def forget_modules(folders, names, release):
                     namespace[key] = None
 
 def reset_main(main):
-    global _fresh_main
+    global _fresh_main, _main
+    _main = main
     if _fresh_main is None:
         _fresh_main = {key: main[key] for key in ('__name__', '__doc__', '__package__', '__loader__',
                                                    '__spec__', '__annotations__', '__builtins__') if key in main}
@@ -76,6 +79,81 @@ def take_folders_back():
 
 def collect():
     gc.collect()
+
+# The interpreter lives on after a run, so its own exit never comes for the
+# scripts: the exit handlers that scripts register are kept here and run at
+# the run's end. Handlers that the library registers for the process (weakref
+# finalizers, logging) stay with the interpreter; running them early would
+# break it for later runs.
+def _registered_by_script(frame):
+    if frame is None:
+        return False
+    if _main is not None and frame.f_globals is _main:
+        return True
+    return _inside(frame.f_code.co_filename, _added_folders)
+
+_process_register = atexit.register
+_process_unregister = atexit.unregister
+
+def _register(func, *args, **kwargs):
+    if not callable(func):
+        raise TypeError('the first argument must be callable')
+    if _registered_by_script(sys._getframe(1)):
+        _script_exits.append((func, args, kwargs))
+        return func
+    return _process_register(func, *args, **kwargs)
+
+def _unregister(func):
+    _script_exits[:] = [entry for entry in _script_exits if entry[0] != func]
+    _process_unregister(func)
+
+for _function, _original in ((_register, _process_register), (_unregister, _process_unregister)):
+    _function.__name__ = _function.__qualname__ = _original.__name__
+    _function.__doc__ = _original.__doc__
+    _function.__module__ = 'atexit'
+atexit.register = _register
+atexit.unregister = _unregister
+
+def _report(message):
+    # Where the interpreter's end reports what it ignores.
+    try:
+        if sys.stderr is not None:
+            print(message, file=sys.stderr)
+            traceback.print_exc(file=sys.stderr)
+    except BaseException:
+        pass
+
+def run_script_exits():
+    # Last registered, first run, each once, as at the interpreter's exit; a
+    # handler registered meanwhile is forgotten with the rest.
+    exits = _script_exits[:]
+    _script_exits.clear()
+    for func, args, kwargs in reversed(exits):
+        try:
+            func(*args, **kwargs)
+        except BaseException:
+            _report('Exception ignored in atexit callback: %r' % (func,))
+    _script_exits.clear()
+
+def _flush_standard_streams():
+    for name in ('stdout', 'stderr'):
+        stream = getattr(sys, name, None)
+        try:
+            if stream is not None and not stream.closed:
+                stream.flush()
+        except BaseException:
+            _report('Exception ignored in: %r' % (stream,))
+
+def settle_streams():
+    # What was written reaches its file; a stream that a script put in place
+    # of the interpreter's own is let go (and so closed once nothing else
+    # holds it), and the next run starts with the interpreter's streams.
+    _flush_standard_streams()
+    for name in ('stdin', 'stdout', 'stderr'):
+        original = getattr(sys, '__%s__' % name, None)
+        if getattr(sys, name, None) is not original:
+            setattr(sys, name, original)
+    _flush_standard_streams()
 )PY";
 
 PyRef sessionNamespace;
@@ -156,11 +234,16 @@ VellCPString AddScriptFolder(const VellCPString& folder) {
 
 void EndScriptRun() {
     if (!PythonRunning()) return;
+    PyRef noArguments(PyTuple_New(0));
+    // As the interpreter's end: exit handlers first, then the streams.
+    CallSession("run_script_exits", noArguments.get());
+    CallSession("settle_streams", noArguments.get());
     ResetMainNamespace();
     ForgetListedModules(true);
-    PyRef noArguments(PyTuple_New(0));
     CallSession("take_folders_back", noArguments.get());
     CallSession("collect", noArguments.get());
+    // Objects that the collection destroyed may have written.
+    CallSession("settle_streams", noArguments.get());
 }
 
 }  // namespace extension

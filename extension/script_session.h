@@ -20,9 +20,13 @@ void BeginScriptRun();
 // added, when it cannot be resolved.
 VellCPString AddScriptFolder(const VellCPString& folder);
 
-// Empties the main namespace, drops the scripts' modules and takes the
-// folders added in this run off the search path, so the run's objects are
-// destroyed as the end of an interpreter would have destroyed them.
+// Does for the run what the end of an interpreter did: runs the exit
+// handlers that the scripts registered with atexit (once; the next run
+// registers its own), flushes sys.stdout and sys.stderr and puts the
+// interpreter's own streams back, empties the main namespace, drops the
+// scripts' modules and takes the folders added in this run off the search
+// path, so the run's objects are destroyed and the files they left open are
+// closed.
 void EndScriptRun();
 
 }  // namespace extension

@@ -19,12 +19,12 @@ void ForwardInit(std::uint32_t version, std::uint32_t flags, void* mainWindow, v
     if (ScriptList() == nullptr) return;
     ImportScripts();
     // Only the host's version number (the upper 16 bits) reaches the scripts.
-    CallScripts(EntryPointCall("XT_Init", std::int64_t{version >> 16}, std::int64_t{flags}, AsNumber(mainWindow),
+    CallScripts(EntryPointCall(EntryPoint::kInit, std::int64_t{version >> 16}, std::int64_t{flags}, AsNumber(mainWindow),
                                            AsNumber(licenseInfo)));
 }
 
 void ForwardDone(void* reserved) {
-    CallScripts(EntryPointCall("XT_Done", AsNumber(reserved)));
+    CallScripts(EntryPointCall(EntryPoint::kDone, AsNumber(reserved)));
     EndScriptRun();
 }
 

@@ -13,7 +13,7 @@
 
 #include "fuzz/require.h"
 #include "tests/xthost/evidence_walk.h"
-#include "xthost/evidence.h"
+#include "xthost/evidence/evidence.h"
 
 namespace {
 

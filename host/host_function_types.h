@@ -44,7 +44,30 @@ using GetExtractedMetadataFn = const char16_t* (*)(std::int32_t itemId);
 using GetHashValueFn = std::int32_t (*)(std::int32_t itemId, void* buffer);
 using GetPropFn = std::int64_t (*)(Handle volumeOrItem, std::uint32_t property, void* buffer);
 
-// The 37 names that the extension looks up but never calls.
+// Beyond the original 46 xwf functions (contracts believed, not documented).
+using ShouldStopFn = std::int32_t (*)();
+using GetUserInputFn = std::int64_t (*)(const char16_t* prompt, char16_t* buffer, std::uint32_t bufferUnits,
+                                        std::uint32_t flags);
+using GetItemTypeFn = std::int32_t (*)(std::int32_t itemId, char16_t* buffer, std::uint32_t bufferUnitsAndFlags);
+using SetItemTypeFn = void (*)(std::int32_t itemId, const char16_t* description, std::int32_t status);
+using SetItemInformationFn = std::int32_t (*)(std::int32_t itemId, std::int32_t infoType, std::int64_t value);
+// -1 on error, although the host types the count unsigned.
+using GetFileCountFn = std::uint32_t (*)(std::int32_t directoryId);
+using FindItem1Fn = std::int32_t (*)(std::int32_t parentId, const char16_t* name, std::uint32_t flags,
+                                     std::int32_t searchStartId);
+using AddExtractedMetadataFn = std::int32_t (*)(std::int32_t itemId, const char16_t* text, std::uint32_t howToAdd);
+using SetHashValueFn = std::int32_t (*)(std::int32_t itemId, void* hash, std::uint32_t which);
+using GetSearchTermFn = const char16_t* (*)(std::int32_t termId, void* reserved);
+using AddSearchTermFn = std::int32_t (*)(const char16_t* term, std::uint32_t flags);
+using GetCasePropFn = std::int64_t (*)(void* reserved, std::int32_t property, void* buffer, std::int32_t bufferUnits);
+using GetFirstEvObjFn = Handle (*)(void* reserved);
+using GetNextEvObjFn = Handle (*)(Handle previous, void* reserved);
+using OpenEvObjFn = Handle (*)(Handle evidence, std::uint32_t flags);
+using CloseEvObjFn = void (*)(Handle evidence);
+using GetEvObjFn = Handle (*)(std::uint32_t evidenceId);
+using GetEvObjPropFn = std::int64_t (*)(Handle evidence, std::uint32_t property, void* buffer);
+
+// The 19 names that the extension looks up but never calls.
 using UncalledFn = void (*)();
 
 }  // namespace host

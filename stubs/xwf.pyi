@@ -125,7 +125,8 @@ def Read(hVolumeOrItem: int, offset: int, byteCount: int, /) -> bytearray:
 
     The bytearray is always byteCount bytes long: bytes that the host does not read
     (past the end of the volume or item) are zero, and how many it read is not reported.
-    Compare with the size first.
+    Compare with the size first. A negative offset, or one at or past the end, reads
+    nothing: byteCount zero bytes.
 
     A negative byteCount raises ValueError; one beyond 32 bits raises OverflowError.
     """
@@ -570,4 +571,313 @@ def GetHashValue(itemID: int, hashType: int, /) -> str | None:
 
     The hash's length follows from the volume snapshot's hash type (MD5 32 digits, SHA-1
     40, SHA-256 64); a type that the module does not know gives "".
+    """
+
+def ShouldStop() -> bool:
+    """ShouldStop(): Returns True once the examiner has asked the current operation to stop
+
+    Returns True once the examiner has asked the current operation to stop (the Abort
+        button), and from then on until the operation ends.
+
+    Cheap enough to call for every item or every block of a long loop; return from the
+    entry point when it says True.
+
+    In xthost it turns True at the first Ctrl-C.
+
+    Beyond the original 46: calls XWF_ShouldStop; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def GetUserInput(prompt: str, flags: int = 0, preset: str = "", /) -> str | int | None:
+    """GetUserInput(prompt, flags, preset): Asks the examiner for a value and returns the text typed in (with flag 0x01 the number), or None when cancelled. flags and preset are optional
+
+    prompt: the question shown to the examiner.
+    flags: 0x01 a positive integer is wanted, 0x02 an empty answer is accepted, 0x10 the
+        input is hidden (a password) (32-bit). Default 0.
+    preset: text that the input field shows at first; giving it adds flag 0x20. Default
+        "".
+    Returns the text typed in, or with flag 0x01 the number; None when the examiner
+        cancels (the host answers a negative number).
+
+    The answer goes into a buffer of 4096 characters; a longer one is cut. A preset of
+    4096 or more characters raises ValueError without asking.
+
+    In xthost the answers come from --input TEXT (one per dialog, in order), else from
+    the terminal, else the dialog counts as cancelled.
+
+    Beyond the original 46: calls XWF_GetUserInput; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def GetItemType(itemID: int, /) -> tuple[int, str, str]:
+    """GetItemType(itemID): Returns a tuple - the host's type status number, the type's description and its category ("" when the host gives none)
+
+    itemID: item ID in the current volume snapshot (32-bit).
+    Returns (status, description, category): the host's type status as it gives it, the
+        type's description ("JPEG", "ZIP") and its category ("Pictures",
+        "Archives/Backup", "Other/unknown type"); "" where the host writes none.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    The status codes of the host are not known for certain, so the number is not
+    translated. The vendor's page reads them as 0 not verified, 1 too small, 2 totally
+    unknown, 3 confirmed, 4 not confirmed, 5 newly identified, 6 mismatch detected, -1
+    error; a report from a real host (21.7) saw only 0 to 3, read as 0 not in the list,
+    1 not confirmed, 2 confirmed, 3 mismatch detected. xthost uses the vendor page's
+    codes.
+
+    Two host calls: one for the description, one for the category, each with a buffer of
+    1024 characters; a longer text is cut.
+
+    Beyond the original 46: calls XWF_GetItemType; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def SetItemType(itemID: int, description: str, status: int, /) -> Literal[0]:
+    """SetItemType(itemID, description, status): Sets the item's type description and type status, returns 0
+
+    itemID: item ID in the current volume snapshot (32-bit).
+    description: the type's description, as GetItemType gives it.
+    status: the type status, in the host's codes (see GetItemType) (32-bit).
+    Returns always 0.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    Returns 0 whether or not the host made the change.
+
+    Beyond the original 46: calls XWF_SetItemType; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def SetItemInformation(itemID: int, infoType: int, value: int, /) -> bool:
+    """SetItemInformation(itemID, infoType, value): Sets an information value of the item (attributes, flags, deletion status, times), returns True when the host took it
+
+    itemID: item ID in the current volume snapshot (32-bit).
+    infoType: which value, numbered as for GetItemInformation: 2 attributes, 3 flags, 4
+        deletion status, 32 to 37 the times (32-bit).
+    value: the new value; times as Windows FILETIME (64-bit).
+    Returns True when the host took the value.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    Of the flags (type 3) the host takes only those an X-Tension may set: 0x10 hidden by
+    the examiner, 0x20 tagged, 0x80 viewed, 0x400 excluded. To tag an item, read its
+    flags with GetItemInformation(itemID, 3) and set them again with 0x20 added.
+
+    Beyond the original 46: calls XWF_SetItemInformation; the host's contract is
+    believed (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def GetFileCount(dirID: int, /) -> int:
+    """GetFileCount(dirID): Returns the number of files below the directory item, -1 on error
+
+    dirID: item ID of a directory (32-bit).
+    Returns the number of files below the directory, -1 on error.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    Beyond the original 46: calls XWF_GetFileCount; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def FindItem(parentID: int, name: str, flags: int = 0, startID: int = 0, /) -> int:
+    """FindItem(parentID, name, flags, startID): Returns the ID of the first child of parentID with that name, or -1. flags and startID are optional
+
+    parentID: item ID of the directory to look in (32-bit).
+    name: the child's name, compared without regard to case.
+    flags: 0x01 includes deleted items (32-bit). Default 0.
+    startID: the first item ID to consider, for finding the next child of the same name
+        (32-bit). Default 0.
+    Returns the child's item ID, -1 when there is none.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    Beyond the original 46: calls XWF_FindItem1; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def AddExtractedMetadata(itemID: int, text: str, howToAdd: int = 0, /) -> bool:
+    """AddExtractedMetadata(itemID, text, howToAdd): Adds extracted metadata text to the item (howToAdd is optional: 0 replace, 1 append, 2 append on a new line), returns True when the host took it
+
+    itemID: item ID in the current volume snapshot (32-bit).
+    text: the metadata text.
+    howToAdd: 0 replace, 1 append, 2 append after a line feed (32-bit). Default 0.
+    Returns True when the host took the text.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    Unlike AddComment, a howToAdd that is not an int raises TypeError.
+
+    GetExtractedMetadata reads the text back.
+
+    Beyond the original 46: calls XWF_AddExtractedMetadata; the host's contract is
+    believed (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def SetHashValue(itemID: int, hashType: int, hash: str, /) -> bool:
+    """SetHashValue(itemID, hashType, hash): Sets the item's primary (1) or secondary (2) hash from a string of hexadecimal digits, returns True when the host took it
+
+    itemID: item ID in the current volume snapshot (32-bit).
+    hashType: 1 primary hash, 2 secondary hash (32-bit).
+    hash: the hash as hexadecimal digits, two per byte, either case (as hashlib's
+        hexdigest() and GetHashValue give it).
+    Returns True when the host took the hash.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    The host takes the hash's length from the volume snapshot's hash type, so Quillon
+    asks for that type first and raises ValueError, without setting anything, when the
+    hash has another length, when the type has no length that Quillon knows, when the
+    text is not hexadecimal, or when hashType is neither 1 nor 2.
+
+    Beyond the original 46: calls XWF_GetVSProp and XWF_SetHashValue; the host's
+    contract is believed (recalled from the vendor's pages, not checked against a real
+    host).
+    """
+
+def GetSearchTerm(termID: int, /) -> str | None:
+    """GetSearchTerm(termID): Returns the text of the search term with that ID, or None when there is none
+
+    termID: the search term's ID, as XT_ProcessSearchHit's term gives it; IDs run from 0
+        (32-bit).
+    Returns the search term's text, None when there is no term with that ID.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    The host may keep a term cut to 90 characters.
+
+    Beyond the original 46: calls XWF_GetSearchTerm; the host's contract is documented
+    (from the vendor's pages).
+    """
+
+def GetSearchTermCount() -> int:
+    """GetSearchTermCount(): Returns the number of search terms
+
+    Returns the number of search terms; their IDs run from 0 to this number less 1.
+
+    The host call is XWF_GetSearchTerm with the ID -1, whose answer is the number.
+
+    Beyond the original 46: calls XWF_GetSearchTerm; the host's contract is documented
+    (from the vendor's pages).
+    """
+
+def AddSearchTerm(term: str, flags: int = 0, /) -> int:
+    """AddSearchTerm(term, flags): Creates a search term and returns its ID, -1 on error (flags are optional: 1 returns the ID of an existing term with the same text)
+
+    term: the search term's text.
+    flags: 0x01 returns the ID of an existing term with the same text instead of adding
+        another (32-bit). Default 0.
+    Returns the term's ID, -1 on error.
+
+    At most 8191 terms per case; the host may cut a term to 90 characters.
+
+    Beyond the original 46: calls XWF_AddSearchTerm; the host's contract is documented
+    (from the vendor's pages).
+    """
+
+def GetCaseProp(propType: int, /) -> tuple[int, str]:
+    """GetCaseProp(propType): Returns a tuple - the host's number for the property (the case ID, or a text's length, -1 when missing) and the text it wrote ("" for none)
+
+    propType: 1 the case's ID, 2 its title, 3 the examiner, 5 the case file's path, 6
+        the case folder (32-bit).
+    Returns (value, text): the host's number (the ID for 1, the text's length for the
+        texts, -1 when the property or a case is missing) and the text it wrote, "" for
+        none.
+
+    Texts of up to 32767 characters.
+
+    In xthost the title and the examiner come from --case-title and --examiner, and the
+    case folder is the run folder; 1 and 5 give -1 (there is no case file).
+
+    Beyond the original 46: calls XWF_GetCaseProp; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def GetFirstEvObj() -> int:
+    """GetFirstEvObj(): Returns a handle to the case's first evidence object, 0 when there is none
+
+    Returns the first evidence object's handle, 0 when the case has none.
+
+    Walk them with GetNextEvObj until it gives 0.
+
+    In xthost the run's evidence is the one evidence object
+    (examples/evidence_objects.py).
+
+    Beyond the original 46: calls XWF_GetFirstEvObj; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def GetNextEvObj(hEvidence: int, /) -> int:
+    """GetNextEvObj(hEvidence): Returns a handle to the evidence object after hEvidence, 0 at the end
+
+    hEvidence: evidence object handle, as GetFirstEvObj, GetNextEvObj or GetEvObj return
+        it (64-bit); 0 is answered without asking the host.
+    Returns the next evidence object's handle, 0 after the last one.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    Beyond the original 46: calls XWF_GetNextEvObj; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def OpenEvObj(hEvidence: int, flags: int = 0, /) -> int:
+    """OpenEvObj(hEvidence, flags): Opens the evidence object and returns its volume handle, 0 when it cannot be opened. flags are optional
+
+    hEvidence: evidence object handle, as GetFirstEvObj, GetNextEvObj or GetEvObj return
+        it (64-bit); 0 is answered without asking the host.
+    flags: the host's flags, 0 for a plain opening (32-bit). Default 0.
+    Returns the evidence object's volume handle (as XT_Prepare receives it), 0 when it
+        cannot be opened.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    Close it with CloseEvObj when done. The volume handle serves GetItemCount, Read and
+    the other volume functions.
+
+    Beyond the original 46: calls XWF_OpenEvObj; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def CloseEvObj(hEvidence: int, /) -> Literal[0]:
+    """CloseEvObj(hEvidence): Closes an evidence object that OpenEvObj opened, returns 0
+
+    hEvidence: evidence object handle, as GetFirstEvObj, GetNextEvObj or GetEvObj return
+        it (64-bit); 0 is answered without asking the host.
+    Returns always 0.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    Beyond the original 46: calls XWF_CloseEvObj; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def GetEvObj(evObjID: int, /) -> int:
+    """GetEvObj(evObjID): Returns a handle to the evidence object with that ID, 0 when there is none
+
+    evObjID: the evidence object's ID (GetEvObjProp's property 1) (32-bit, passed on
+        unsigned).
+    Returns the evidence object's handle, 0 when there is none.
+
+    Beyond the original 46: calls XWF_GetEvObj; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
+    """
+
+def GetEvObjProp(hEvidence: int, propType: int, /) -> tuple[int, str]:
+    """GetEvObjProp(hEvidence, propType): Returns a tuple - the host's number for the property (a number, an ID or a size, -1 when missing) and the text it wrote (a title or a path, "" for none)
+
+    hEvidence: evidence object handle, as GetFirstEvObj, GetNextEvObj or GetEvObj return
+        it (64-bit); 0 is answered without asking the host.
+    propType: 0 its number, 1 its ID, 2 its parent's ID, 6 its title, 7 its extended
+        title, 9 its size in bytes, 13 the evidence file's path (32-bit).
+    Returns (value, text): the host's number for the property (-1 when missing) and the
+        text it wrote for a text property (6, 7, 13), "" otherwise.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    The host is not told the buffer's size; it gets one of 32768 characters.
+
+    hEvidence 0 gives (-1, "").
+
+    Beyond the original 46: calls XWF_GetEvObjProp; the host's contract is believed
+    (recalled from the vendor's pages, not checked against a real host).
     """

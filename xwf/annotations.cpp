@@ -17,12 +17,6 @@ namespace {
 constexpr std::size_t kReportTableAssocsUnits = 2048;
 constexpr std::int32_t kFirstHashSetAssocsUnits = 100;
 constexpr std::int32_t kLastHashSetAssocsUnits = 1600;
-constexpr std::size_t kHashBufferBytes = 256;
-// Volume snapshot property: the hash type code of hashes 1 and 2.
-// Volume snapshot properties: the hash type codes of the primary and the
-// secondary hash.
-constexpr std::int32_t kPrimaryHashTypeProperty = 20;
-constexpr std::int32_t kSecondaryHashTypeProperty = 21;
 
 bool IsAcceptedHashType(std::int32_t hashType) {
     return hashType == 1 || hashType == 2 || (hashType >= 256 && hashType <= 259);

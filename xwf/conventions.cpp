@@ -103,6 +103,19 @@ PyObject* FromUtf16(const char16_t* text, std::size_t units) {
 #endif
 }
 
+PyObject* PackOwned(PyObject* const* owned, std::size_t count) {
+    PyRef tuple(PyTuple_New(static_cast<Py_ssize_t>(count)));
+    bool complete = tuple.get() != nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (owned[i] == nullptr) complete = false;
+        if (complete)
+            PyTuple_SetItem(tuple.get(), static_cast<Py_ssize_t>(i), owned[i]);  // steals
+        else
+            Py_XDECREF(owned[i]);
+    }
+    return complete ? tuple.release() : nullptr;
+}
+
 PyObject* FromBufferText(const char16_t* buffer, std::size_t capacity) {
     const char16_t* end = std::find(buffer, buffer + capacity, u'\0');
     return FromUtf16(buffer, static_cast<std::size_t>(end - buffer));

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -185,6 +186,20 @@ inline PyObject* FromTruth(std::int32_t value) { return PyBool_FromLong(value); 
 // The int 0 of a host function without a result.
 inline PyObject* NoResult() { return PyLong_FromLong(0); }
 inline PyObject* NewNone() { Py_RETURN_NONE; }
+// A handle of the host as the signed 64-bit int that scripts pass back; 0
+// for none.
+inline PyObject* FromHandle(host::Handle handle) {
+    return FromSigned64(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(handle)));
+}
+
+// A tuple of new references, which it takes over; null (releasing the
+// others) when one of them is null.
+PyObject* PackOwned(PyObject* const* owned, std::size_t count);
+template <typename... Objects>
+PyObject* Pack(Objects*... owned) {
+    PyObject* const items[] = {owned...};
+    return PackOwned(items, sizeof...(Objects));
+}
 
 // A str of `units` UTF-16 units; surrogate pairs become one character, as
 // PyUnicode_FromWideChar makes them on Windows.
@@ -198,6 +213,19 @@ PyObject* FromBufferText(const std::array<char16_t, Capacity>& buffer) {
 }
 // Host-owned NUL-terminated text, copied at once; null gives the empty str.
 PyObject* FromHostText(const char16_t* text);
+
+// A text buffer on the heap, for texts as long as a path can be: first unit
+// zero.
+class LongTextBuffer {
+public:
+    static constexpr std::size_t kUnits = 32768;
+    LongTextBuffer() : units_(new char16_t[kUnits]) { units_[0] = u'\0'; }
+    char16_t* data() { return units_.get(); }
+    PyObject* ToStr() const { return FromBufferText(units_.get(), kUnits); }
+
+private:
+    std::unique_ptr<char16_t[]> units_;
+};
 
 // A text buffer on the stack for the host to write into: first unit zero.
 // Only the first unit is cleared; the text is never read past its NUL.

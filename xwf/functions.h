@@ -1,4 +1,4 @@
-// The 46 functions of the module xwf, as the method table calls them: each
+// The functions of the module xwf, as the method table calls them: each
 // takes the module (not looked at) and the interpreter's vector of positional
 // arguments with their count, and returns a new reference, or null with an
 // exception pending (or, for a refused negative ID or handle, with none: the
@@ -66,5 +66,27 @@ XWF_DECLARE(ProcessMessages);
 XWF_DECLARE(GetOpenFileName);
 XWF_DECLARE(GetSaveFileName);
 XWF_DECLARE(AllocConsole);
+
+// Beyond the original 46: control, item types and changes, search terms, the
+// case and its evidence objects.
+XWF_DECLARE(ShouldStop);
+XWF_DECLARE(GetUserInput);
+XWF_DECLARE(GetItemType);
+XWF_DECLARE(SetItemType);
+XWF_DECLARE(SetItemInformation);
+XWF_DECLARE(GetFileCount);
+XWF_DECLARE(FindItem);
+XWF_DECLARE(AddExtractedMetadata);
+XWF_DECLARE(SetHashValue);
+XWF_DECLARE(GetSearchTerm);
+XWF_DECLARE(GetSearchTermCount);
+XWF_DECLARE(AddSearchTerm);
+XWF_DECLARE(GetCaseProp);
+XWF_DECLARE(GetFirstEvObj);
+XWF_DECLARE(GetNextEvObj);
+XWF_DECLARE(OpenEvObj);
+XWF_DECLARE(CloseEvObj);
+XWF_DECLARE(GetEvObj);
+XWF_DECLARE(GetEvObjProp);
 
 #undef XWF_DECLARE

@@ -1,7 +1,7 @@
-// The module definition and its method table: 46 functions, each taking
-// positional arguments only, with the doc strings that help() shows. The
-// interpreter hands each its arguments as a vector (METH_FASTCALL), without
-// building a tuple; what a script sees on a refused call stays what it saw
+// The module definition and its method table: the original 46 functions and
+// those beyond them, each taking positional arguments only, with the doc
+// strings that help() shows. The interpreter hands each its arguments as a
+// vector (METH_FASTCALL), without building a tuple; what a script sees on a refused call stays what it saw
 // when they took a tuple (METH_VARARGS).
 #include "xwf/module.h"
 
@@ -147,6 +147,51 @@ PyMethodDef methods[] = {
                "GetHashSetAssocs(itemID): returns a comma-separated string containing all has set associations for a "
                "file"),
     XWF_METHOD(GetHashValue, "GetHashValue(itemID, hashType): retrieves the hash of an item, encoded as a string"),
+    // Beyond the original 46.
+    XWF_METHOD(ShouldStop, "ShouldStop(): Returns True once the examiner has asked the current operation to stop"),
+    XWF_METHOD(GetUserInput,
+               "GetUserInput(prompt, flags, preset): Asks the examiner for a value and returns the text typed in (with "
+               "flag 0x01 the number), or None when cancelled. flags and preset are optional"),
+    XWF_METHOD(GetItemType,
+               "GetItemType(itemID): Returns a tuple - the host's type status number, the type's description and its "
+               "category (\"\" when the host gives none)"),
+    XWF_METHOD(SetItemType,
+               "SetItemType(itemID, description, status): Sets the item's type description and type status, returns 0"),
+    XWF_METHOD(SetItemInformation,
+               "SetItemInformation(itemID, infoType, value): Sets an information value of the item (attributes, flags, "
+               "deletion status, times), returns True when the host took it"),
+    XWF_METHOD(GetFileCount, "GetFileCount(dirID): Returns the number of files below the directory item, -1 on error"),
+    XWF_METHOD(FindItem,
+               "FindItem(parentID, name, flags, startID): Returns the ID of the first child of parentID with that "
+               "name, or -1. flags and startID are optional"),
+    XWF_METHOD(AddExtractedMetadata,
+               "AddExtractedMetadata(itemID, text, howToAdd): Adds extracted metadata text to the item (howToAdd is "
+               "optional: 0 replace, 1 append, 2 append on a new line), returns True when the host took it"),
+    XWF_METHOD(SetHashValue,
+               "SetHashValue(itemID, hashType, hash): Sets the item's primary (1) or secondary (2) hash from a string "
+               "of hexadecimal digits, returns True when the host took it"),
+    XWF_METHOD(GetSearchTerm,
+               "GetSearchTerm(termID): Returns the text of the search term with that ID, or None when there is none"),
+    XWF_METHOD(GetSearchTermCount, "GetSearchTermCount(): Returns the number of search terms"),
+    XWF_METHOD(AddSearchTerm,
+               "AddSearchTerm(term, flags): Creates a search term and returns its ID, -1 on error (flags are optional: "
+               "1 returns the ID of an existing term with the same text)"),
+    XWF_METHOD(GetCaseProp,
+               "GetCaseProp(propType): Returns a tuple - the host's number for the property (the case ID, or a text's "
+               "length, -1 when missing) and the text it wrote (\"\" for none)"),
+    XWF_METHOD(GetFirstEvObj,
+               "GetFirstEvObj(): Returns a handle to the case's first evidence object, 0 when there is none"),
+    XWF_METHOD(GetNextEvObj,
+               "GetNextEvObj(hEvidence): Returns a handle to the evidence object after hEvidence, 0 at the end"),
+    XWF_METHOD(OpenEvObj,
+               "OpenEvObj(hEvidence, flags): Opens the evidence object and returns its volume handle, 0 when it cannot "
+               "be opened. flags are optional"),
+    XWF_METHOD(CloseEvObj, "CloseEvObj(hEvidence): Closes an evidence object that OpenEvObj opened, returns 0"),
+    XWF_METHOD(GetEvObj,
+               "GetEvObj(evObjID): Returns a handle to the evidence object with that ID, 0 when there is none"),
+    XWF_METHOD(GetEvObjProp,
+               "GetEvObjProp(hEvidence, propType): Returns a tuple - the host's number for the property (a number, an "
+               "ID or a size, -1 when missing) and the text it wrote (a title or a path, \"\" for none)"),
     {nullptr, nullptr, 0, nullptr},
 };
 

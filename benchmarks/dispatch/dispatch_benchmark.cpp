@@ -1,9 +1,12 @@
 // Per-item dispatch: the host's XT_ProcessItem into Quillon with a script
-// whose XT_ProcessItem does nothing, against plain calls of that same
-// function in the same process: from a Python loop (the reference), and from
-// C with the arguments in a vector, in a tuple, or in an argument list.
-// XT_ProcessItem is measured with the direct call that Quillon makes and with
-// every script served by its statement.
+// whose XT_ProcessItem does nothing, against the embedder's floor: that same
+// function, looked up once and called from C through the vector call with
+// two new ints. Next to them, in the same process: the function called from
+// a Python loop, from C with the arguments in an argument list or a tuple,
+// the least that a direct call must do by its own rules, and XT_ProcessItem
+// with every script served by its statement. The search-hit call is
+// measured the same way against its own floor (eight new ints and the hit
+// text's str).
 //
 // Each contender runs on its own and, for the ratios, all of them in turn:
 // stretches of 1,000 calls one after the other, each timed in CPU time, so
@@ -23,6 +26,7 @@
 
 #include "benchmarks/support/in_turn.h"
 #include "extension/call_arguments.h"
+#include "extension/search_hit.h"
 #include "tests/support/calls_as_statements.h"
 #include "tests/support/quillon_extension.h"
 #include "tests/support/script_folder.h"
@@ -35,6 +39,8 @@ constexpr long kCallsPerStretch = 1000;
 constexpr const char* kNoOpScript =
     "def XT_Init(version, flags, window, license):\n    pass\n\n"
     "def XT_ProcessItem(item, reserved):\n    pass\n\n"
+    "def XT_ProcessSearchHit(size, item, relative, absolute, text, term, length, code_page, flags):\n"
+    "    pass\n\n"
     "def XT_Done(reserved):\n    pass\n\n"
     "def loop(function, n):\n"
     "    for i in range(n):\n"
@@ -138,10 +144,51 @@ Stretch RequiredWork() {
     };
 }
 
+// A search hit as the host would hand it on: eight-byte text, no filtering.
+constexpr char kHitText[] = "password";
+SearchHitInfo SampleHit(long item) {
+    return SearchHitInfo{40, static_cast<std::int32_t>(item), 512, 4096, kHitText, 3, 8, 1252, 0};
+}
+
+// The search-hit floor: XT_ProcessSearchHit called from C by the vector call
+// with the record's eight numbers as new ints and its text as a new str.
+Stretch SearchHitsFromC() {
+    auto function = std::make_shared<PyRef>(Quillon::ScriptAttribute("XT_ProcessSearchHit"));
+    if (!*function) return nullptr;
+    return [function] {
+        for (long i = 0; i < kCallsPerStretch; ++i) {
+            const SearchHitInfo hit = SampleHit(i);
+            extension::ArgumentObjects<9> arguments;
+            arguments.Add(PyLong_FromLong(hit.recordSize));
+            arguments.Add(PyLong_FromLong(hit.itemId));
+            arguments.Add(PyLong_FromLongLong(hit.relativeOffset));
+            arguments.Add(PyLong_FromLongLong(hit.absoluteOffset));
+            arguments.Add(PyUnicode_FromStringAndSize(hit.hitText, hit.length));
+            arguments.Add(PyLong_FromLong(hit.searchTermId));
+            arguments.Add(PyLong_FromLong(hit.length));
+            arguments.Add(PyLong_FromLong(hit.codePage));
+            arguments.Add(PyLong_FromLong(hit.flags));
+            PyRef(extension::CallWithVector(function->get(), arguments.data(), arguments.size()));
+        }
+    };
+}
+
+// The exports are taken once, as a host holds them, so that only Quillon's
+// work is timed.
+Stretch ProcessSearchHits() {
+    const auto processSearchHit = TheQuillon().Extension().ProcessSearchHit;
+    return [processSearchHit] {
+        for (long i = 0; i < kCallsPerStretch; ++i) {
+            const SearchHitInfo hit = SampleHit(i);
+            processSearchHit(&hit);
+        }
+    };
+}
+
 Stretch ProcessItems() {
-    return [] {
-        for (long i = 0; i < kCallsPerStretch; ++i)
-            TheQuillon().Extension().ProcessItem(static_cast<std::int32_t>(i), nullptr);
+    const auto processItem = TheQuillon().Extension().ProcessItem;
+    return [processItem] {
+        for (long i = 0; i < kCallsPerStretch; ++i) processItem(static_cast<std::int32_t>(i), nullptr);
     };
 }
 
@@ -150,15 +197,17 @@ struct Contender {
     Stretch (*make)();
 };
 
-// The first is the reference. The statement path runs in its own Quillon
-// start, so it is not part of the turn.
-const std::array<Contender, 6> kContenders = {{
-    {"PythonLoopCall", &PythonLoop},
+// The first is the reference: the embedder's floor. The statement path runs
+// in its own Quillon start, so it is not part of the turn.
+const std::array<Contender, 8> kContenders = {{
     {"VectorCallFromC", [] { return CallsFromC(&extension::CallWithVector); }},
+    {"PythonLoopCall", &PythonLoop},
     {"ArgumentListCallFromC", [] { return CallsFromC(&extension::CallWithArgumentList); }},
     {"TupleCallFromC", [] { return CallsFromC(&extension::CallWithTuple); }},
     {"RequiredWorkFromC", &RequiredWork},
     {"ProcessItemDirect", &ProcessItems},
+    {"SearchHitFromC", &SearchHitsFromC},
+    {"ProcessSearchHitDirect", &ProcessSearchHits},
 }};
 
 void RunAlone(benchmark::State& state, bool asStatements, Stretch (*make)()) {
@@ -204,12 +253,18 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nper call, against a plain Python call of the same function (CPU time, measured in turn):\n");
+        std::printf("\nper call, against the embedder's floor, %s (CPU time, measured in turn):\n",
+                    kContenders[0].name);
         for (const auto& [name, counter] : inTurn_) std::printf("  %-24s ratio %6.2f\n", name.c_str(), counter.value);
-        const double reference = cpuTimes_["PythonLoopCall"];
+        const double reference = cpuTimes_[kContenders[0].name];
         const double statements = cpuTimes_["ProcessItemAsStatements"];
         if (reference > 0 && statements > 0)
             std::printf("  %-24s ratio %6.2f (measured alone)\n", "ProcessItemAsStatements", statements / reference);
+        const auto hits = inTurn_.find("ProcessSearchHitDirect");
+        const auto hitFloor = inTurn_.find("SearchHitFromC");
+        if (hits != inTurn_.end() && hitFloor != inTurn_.end() && hitFloor->second.value > 0)
+            std::printf("\nper search hit, against its own floor, SearchHitFromC (in turn):\n  %-24s ratio %6.2f\n",
+                        "ProcessSearchHitDirect", hits->second.value / hitFloor->second.value);
     }
 
 private:

@@ -2,6 +2,8 @@
 // with a native X-Tension that does nothing, against Quillon running a
 // Python script whose entry points do nothing. Reports items per second of
 // each, their ratio (measured in the same run), and peak memory per item.
+// A logical search over the same volume is measured against the run without
+// it and against reading every item's data.
 //
 //   xthost_benchmark [--benchmark_...]     (makes the image on first use)
 #include <benchmark/benchmark.h>
@@ -36,9 +38,14 @@ struct RunResult {
     bool ok = false;
 };
 
+// What the summary counts as a run's items: those passed to the X-Tension,
+// or, in a search, those of the volume.
+const char* const kPassedItems = R"((\d+) passed to the X-Tension)";
+const char* const kVolumeItems = R"(: (\d+) items)";
+
 // Runs xthost with the arguments; its standard output goes to a file whose
-// summary gives the number of items passed to the X-Tension.
-RunResult RunHost(const std::vector<std::string>& arguments) {
+// summary gives the number of items.
+RunResult RunHost(const std::vector<std::string>& arguments, const char* itemsPattern) {
     RunResult result;
     fs::path output = kFolder / "run-output.txt";
     std::vector<std::string> line = {XTHOST_PATH};
@@ -64,19 +71,20 @@ RunResult RunHost(const std::vector<std::string>& arguments) {
     std::ifstream in(output);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::smatch match;
-    if (std::regex_search(text, match, std::regex(R"((\d+) passed to the X-Tension)"))) {
+    if (std::regex_search(text, match, std::regex(itemsPattern))) {
         result.items = std::stoll(match[1]);
     }
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.items > 0;
     return result;
 }
 
-void Measure(benchmark::State& state, const std::vector<std::string>& arguments) {
+void Measure(benchmark::State& state, const std::vector<std::string>& arguments,
+             const char* itemsPattern = kPassedItems) {
     RunResult last;
     double seconds = 0;
     long long items = 0;
     for (auto _ : state) {
-        last = RunHost(arguments);
+        last = RunHost(arguments, itemsPattern);
         if (!last.ok) {
             state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
             return;
@@ -86,6 +94,7 @@ void Measure(benchmark::State& state, const std::vector<std::string>& arguments)
         items += last.items;
     }
     state.counters["items"] = static_cast<double>(last.items);
+    state.counters["seconds_per_run"] = seconds / static_cast<double>(state.iterations());
     state.counters["items_per_second"] = items / seconds;
     state.counters["peak_MiB"] = static_cast<double>(last.peakBytes) / (1 << 20);
     state.counters["peak_bytes_per_item"] = static_cast<double>(last.peakBytes) / last.items;
@@ -93,6 +102,18 @@ void Measure(benchmark::State& state, const std::vector<std::string>& arguments)
 
 void HostAloneWithNativeNoOp(benchmark::State& state) {
     Measure(state, {"-x", NOOP_XTENSION_PATH, kImage.string()});
+}
+
+// The same native no-op X-Tension reading every item's data through the host.
+void HostAloneReadingEveryItem(benchmark::State& state) {
+    setenv("XTHOST_NOOP_READ", "1", 1);
+    Measure(state, {"-x", NOOP_XTENSION_PATH, kImage.string()});
+    unsetenv("XTHOST_NOOP_READ");
+}
+
+// A logical search of every item's data for a term found in one file.
+void HostAloneLogicalSearch(benchmark::State& state) {
+    Measure(state, {"-x", NOOP_XTENSION_PATH, "--search", "file 42042", kImage.string()}, kVolumeItems);
 }
 
 fs::path NoOpScript() {
@@ -116,6 +137,8 @@ void HostWithQuillonNoOpScriptAsStatements(benchmark::State& state) {
 }
 
 BENCHMARK(HostAloneWithNativeNoOp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HostAloneReadingEveryItem)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HostAloneLogicalSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostWithQuillonNoOpScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostWithQuillonNoOpScriptAsStatements)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -129,10 +152,20 @@ public:
         for (const Run& run : runs) {
             auto rate = run.counters.find("items_per_second");
             if (rate != run.counters.end()) rates_[run.run_name.function_name] = rate->second.value;
+            auto time = run.counters.find("seconds_per_run");
+            if (time != run.counters.end()) seconds_[run.run_name.function_name] = time->second.value;
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        auto alone = seconds_.find("HostAloneWithNativeNoOp");
+        auto reading = seconds_.find("HostAloneReadingEveryItem");
+        auto search = seconds_.find("HostAloneLogicalSearch");
+        if (alone != seconds_.end() && reading != seconds_.end() && search != seconds_.end() && alone->second > 0 &&
+            reading->second > 0) {
+            std::printf("\nlogical search takes %.2f times the run without it, %.2f times reading every item\n",
+                        search->second / alone->second, search->second / reading->second);
+        }
         auto host = rates_.find("HostAloneWithNativeNoOp");
         auto quillon = rates_.find("HostWithQuillonNoOpScript");
         if (host == rates_.end() || quillon == rates_.end() || quillon->second <= 0) return;
@@ -149,6 +182,7 @@ public:
 
 private:
     std::map<std::string, double> rates_;
+    std::map<std::string, double> seconds_;  // per run
 };
 
 }  // namespace

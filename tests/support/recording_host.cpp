@@ -218,6 +218,81 @@ HOST_EXPORT std::int64_t XWF_GetProp(Handle volume, std::uint32_t property, void
     return currentAnswers.GetProp ? currentAnswers.GetProp(volume, property, buffer) : 0;
 }
 
+HOST_EXPORT std::int32_t XWF_ShouldStop() {
+    Recorder("XWF_ShouldStop");
+    return currentAnswers.ShouldStop ? currentAnswers.ShouldStop() : 0;
+}
+HOST_EXPORT std::int64_t XWF_GetUserInput(const char16_t* prompt, char16_t* buffer, std::uint32_t units,
+                                          std::uint32_t flags) {
+    Recorder("XWF_GetUserInput") << Text{prompt} << Out{buffer} << units << flags;
+    return currentAnswers.GetUserInput ? currentAnswers.GetUserInput(prompt, buffer, units, flags) : 0;
+}
+HOST_EXPORT std::int32_t XWF_GetItemType(std::int32_t itemId, char16_t* buffer, std::uint32_t unitsAndFlags) {
+    Recorder("XWF_GetItemType") << itemId << Out{buffer} << unitsAndFlags;
+    return currentAnswers.GetItemType ? currentAnswers.GetItemType(itemId, buffer, unitsAndFlags) : 0;
+}
+HOST_EXPORT void XWF_SetItemType(std::int32_t itemId, const char16_t* description, std::int32_t status) {
+    Recorder("XWF_SetItemType") << itemId << Text{description} << status;
+    if (currentAnswers.SetItemType) currentAnswers.SetItemType(itemId, description, status);
+}
+HOST_EXPORT std::int32_t XWF_SetItemInformation(std::int32_t itemId, std::int32_t type, std::int64_t value) {
+    Recorder("XWF_SetItemInformation") << itemId << type << value;
+    return currentAnswers.SetItemInformation ? currentAnswers.SetItemInformation(itemId, type, value) : 0;
+}
+HOST_EXPORT std::uint32_t XWF_GetFileCount(std::int32_t directoryId) {
+    Recorder("XWF_GetFileCount") << directoryId;
+    return currentAnswers.GetFileCount ? currentAnswers.GetFileCount(directoryId) : 0;
+}
+HOST_EXPORT std::int32_t XWF_FindItem1(std::int32_t parentId, const char16_t* name, std::uint32_t flags,
+                                       std::int32_t startId) {
+    Recorder("XWF_FindItem1") << parentId << Text{name} << flags << startId;
+    return currentAnswers.FindItem1 ? currentAnswers.FindItem1(parentId, name, flags, startId) : 0;
+}
+HOST_EXPORT std::int32_t XWF_AddExtractedMetadata(std::int32_t itemId, const char16_t* text, std::uint32_t how) {
+    Recorder("XWF_AddExtractedMetadata") << itemId << Text{text} << how;
+    return currentAnswers.AddExtractedMetadata ? currentAnswers.AddExtractedMetadata(itemId, text, how) : 0;
+}
+HOST_EXPORT std::int32_t XWF_SetHashValue(std::int32_t itemId, void* hash, std::uint32_t which) {
+    Recorder("XWF_SetHashValue") << itemId << Out{hash} << which;
+    return currentAnswers.SetHashValue ? currentAnswers.SetHashValue(itemId, hash, which) : 0;
+}
+HOST_EXPORT const char16_t* XWF_GetSearchTerm(std::int32_t termId, void* reserved) {
+    Recorder("XWF_GetSearchTerm") << termId << Out{reserved};
+    return currentAnswers.GetSearchTerm ? currentAnswers.GetSearchTerm(termId, reserved) : nullptr;
+}
+HOST_EXPORT std::int32_t XWF_AddSearchTerm(const char16_t* term, std::uint32_t flags) {
+    Recorder("XWF_AddSearchTerm") << Text{term} << flags;
+    return currentAnswers.AddSearchTerm ? currentAnswers.AddSearchTerm(term, flags) : 0;
+}
+HOST_EXPORT std::int64_t XWF_GetCaseProp(void* reserved, std::int32_t property, void* buffer, std::int32_t units) {
+    Recorder("XWF_GetCaseProp") << Out{reserved} << property << Out{buffer} << units;
+    return currentAnswers.GetCaseProp ? currentAnswers.GetCaseProp(reserved, property, buffer, units) : 0;
+}
+HOST_EXPORT Handle XWF_GetFirstEvObj(void* reserved) {
+    Recorder("XWF_GetFirstEvObj") << Out{reserved};
+    return currentAnswers.GetFirstEvObj ? currentAnswers.GetFirstEvObj(reserved) : nullptr;
+}
+HOST_EXPORT Handle XWF_GetNextEvObj(Handle previous, void* reserved) {
+    Recorder("XWF_GetNextEvObj") << previous << Out{reserved};
+    return currentAnswers.GetNextEvObj ? currentAnswers.GetNextEvObj(previous, reserved) : nullptr;
+}
+HOST_EXPORT Handle XWF_OpenEvObj(Handle evidence, std::uint32_t flags) {
+    Recorder("XWF_OpenEvObj") << evidence << flags;
+    return currentAnswers.OpenEvObj ? currentAnswers.OpenEvObj(evidence, flags) : nullptr;
+}
+HOST_EXPORT void XWF_CloseEvObj(Handle evidence) {
+    Recorder("XWF_CloseEvObj") << evidence;
+    if (currentAnswers.CloseEvObj) currentAnswers.CloseEvObj(evidence);
+}
+HOST_EXPORT Handle XWF_GetEvObj(std::uint32_t evidenceId) {
+    Recorder("XWF_GetEvObj") << evidenceId;
+    return currentAnswers.GetEvObj ? currentAnswers.GetEvObj(evidenceId) : nullptr;
+}
+HOST_EXPORT std::int64_t XWF_GetEvObjProp(Handle evidence, std::uint32_t property, void* buffer) {
+    Recorder("XWF_GetEvObjProp") << evidence << property << Out{buffer};
+    return currentAnswers.GetEvObjProp ? currentAnswers.GetEvObjProp(evidence, property, buffer) : 0;
+}
+
 // The names that Quillon looks up but never calls: present, and recorded if
 // anything ever calls them.
 #define HOST_FUNCTION_UncalledFn(name) \

@@ -61,6 +61,24 @@ struct Answers {
     std::function<const char16_t*(std::int32_t)> GetExtractedMetadata;
     std::function<std::int32_t(std::int32_t, void*)> GetHashValue;
     std::function<std::int64_t(host::Handle, std::uint32_t, void*)> GetProp;
+    std::function<std::int32_t()> ShouldStop;
+    std::function<std::int64_t(const char16_t*, char16_t*, std::uint32_t, std::uint32_t)> GetUserInput;
+    std::function<std::int32_t(std::int32_t, char16_t*, std::uint32_t)> GetItemType;
+    std::function<void(std::int32_t, const char16_t*, std::int32_t)> SetItemType;
+    std::function<std::int32_t(std::int32_t, std::int32_t, std::int64_t)> SetItemInformation;
+    std::function<std::uint32_t(std::int32_t)> GetFileCount;
+    std::function<std::int32_t(std::int32_t, const char16_t*, std::uint32_t, std::int32_t)> FindItem1;
+    std::function<std::int32_t(std::int32_t, const char16_t*, std::uint32_t)> AddExtractedMetadata;
+    std::function<std::int32_t(std::int32_t, void*, std::uint32_t)> SetHashValue;
+    std::function<const char16_t*(std::int32_t, void*)> GetSearchTerm;
+    std::function<std::int32_t(const char16_t*, std::uint32_t)> AddSearchTerm;
+    std::function<std::int64_t(void*, std::int32_t, void*, std::int32_t)> GetCaseProp;
+    std::function<host::Handle(void*)> GetFirstEvObj;
+    std::function<host::Handle(host::Handle, void*)> GetNextEvObj;
+    std::function<host::Handle(host::Handle, std::uint32_t)> OpenEvObj;
+    std::function<void(host::Handle)> CloseEvObj;
+    std::function<host::Handle(std::uint32_t)> GetEvObj;
+    std::function<std::int64_t(host::Handle, std::uint32_t, void*)> GetEvObjProp;
 };
 
 // The answers in force; Reset() empties them.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "xthost/checked.h"
+#include "xthost/evidence/checked.h"
 
 namespace xthost_test {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/xthost/gpt_disk.h"
 #include "tests/xthost/sample_evidence.h"
 #include "xthost/text.h"
 
@@ -29,7 +30,7 @@ TEST(EvidenceForms, EveryFormOfTheSampleGivesTheSameVolume) {
         {{"sample-split.001"}, 1, "sample-split.001 (FAT16, SAMPLE)"},  // the other segments are found
         {{"sample-split.001", "sample-split.002", "sample-split.003", "sample-split.004"}, 1,
          "sample-split.001 (FAT16, SAMPLE)"},
-        {{"sample-disk.img"}, 2, "Partition 1 (FAT16, SAMPLE)"},
+        {{"sample-disk.img"}, 3, "Partition 1 (FAT16, SAMPLE)"},
     };
     for (const FormCase& form : cases) {
         SCOPED_TRACE(form.files.front());
@@ -110,7 +111,7 @@ TEST_F(BadEvidence, EachGivesOneClearLineAndNoEvidence) {
         {Cut("sample.img", 1 << 20, "truncated.img"),
          " is truncated: its file system needs 16777216 bytes, the image holds 1048576"},
         {Cut("sample-disk.img", 10000000, "truncated-disk.img"),
-         " is truncated: its partition table needs 19922944 bytes, the image holds 10000000"},
+         " is truncated: its partition table needs 24117248 bytes, the image holds 10000000"},
         {Cut("sample.E01", 20000, "truncated.E01"), " is truncated: its EWF sections run past the end of the file"},
         {Cut("sample.E01", 13 + 76 + 10, "header-only.E01"), " is truncated: its EWF sections run past the end of the file"},
     };
@@ -160,6 +161,41 @@ TEST_F(BadEvidence, HostileNumbersAreRefusedWithOneLine) {
         EXPECT_FALSE(xthost::Evidence::Open({bad.path}, error));
         EXPECT_EQ(error.rfind(bad.path + bad.reason, 0), 0u) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+// GUID partition tables: the sample volume as the one partition of a disk,
+// and entries whose numbers no disk has.
+TEST_F(BadEvidence, GptDisksGiveTheirPartitionsOrOneLine) {
+    const std::string volume = SampleBytes("sample.img");
+    const std::uint64_t volumeSectors = volume.size() / 512;
+    const std::uint64_t diskSectors = 2048 + volumeSectors + 64;
+    struct Case {
+        const char* name;
+        std::vector<GptPartition> partitions;
+        std::size_t volumes;  // 0: refused
+        std::string reason;   // the line after the path, or the first volume's name
+    };
+    const Case cases[] = {
+        {"valid", {{2048, 2048 + volumeSectors - 1, volume}}, 1, "Partition 1 (FAT16, SAMPLE)"},
+        // TSK takes the length as end - start + 1: it wraps.
+        {"end-before-start", {{3000, 2500, ""}}, 0, ": partition 1's numbers do not fit: 18446744073709551117 sectors from 3000"},
+    };
+    for (const Case& disk : cases) {
+        SCOPED_TRACE(disk.name);
+        const std::string path = Make(std::string(disk.name) + ".img", GptDisk(diskSectors, disk.partitions));
+        std::string error;
+        auto evidence = xthost::Evidence::Open({path}, error);
+        if (disk.volumes == 0) {
+            EXPECT_FALSE(evidence);
+            EXPECT_EQ(error, path + disk.reason);
+            continue;
+        }
+        ASSERT_TRUE(evidence) << error;
+        ASSERT_EQ(evidence->Volumes().size(), disk.volumes);
+        const xthost::Volume& first = *evidence->Volumes().front();
+        EXPECT_EQ(xthost::ToUtf8(first.Name(1)), disk.reason);
+        EXPECT_EQ(first.Snapshot().Count(), 22);
     }
 }
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "xthost/host.h"
-#include "xthost/item_data.h"
-#include "xthost/xwf_functions.h"
+#include "xthost/evidence/item_data.h"
+#include "xthost/functions/host.h"
+#include "xthost/functions/xwf_functions.h"
 
 namespace xthost_test {
 namespace {

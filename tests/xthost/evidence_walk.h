@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "xthost/evidence.h"
+#include "xthost/evidence/evidence.h"
 
 namespace xthost_test {
 

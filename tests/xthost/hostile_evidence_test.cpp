@@ -8,8 +8,8 @@
 #include <string>
 
 #include "tests/xthost/evidence_walk.h"
-#include "xthost/evidence.h"
-#include "xthost/library_bounds.h"
+#include "xthost/evidence/evidence.h"
+#include "xthost/evidence/library_bounds.h"
 
 #include <tsk/libtsk.h>
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "xthost/failure_watch.h"
-#include "xthost/message_window.h"
-#include "xthost/options.h"
-#include "xthost/output_capture.h"
-#include "xthost/run_folder.h"
-#include "xthost/screen.h"
-#include "xthost/search.h"
+#include "xthost/run/failure_watch.h"
+#include "xthost/run/options.h"
+#include "xthost/run/output_capture.h"
+#include "xthost/run/run_folder.h"
+#include "xthost/run/search.h"
+#include "xthost/terminal/message_window.h"
+#include "xthost/terminal/screen.h"
 
 namespace xthost_test {
 namespace {
@@ -28,7 +28,7 @@ struct Found {
 };
 
 // Feeds `data` to the searcher in chunks of `chunk` bytes.
-std::vector<Found> Search(const xthost::Searcher& searcher, const std::string& data, std::uint32_t chunk) {
+std::vector<Found> Search(xthost::Searcher& searcher, const std::string& data, std::uint32_t chunk) {
     std::vector<Found> found;
     searcher.Scan(
         [&](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) -> std::int64_t {
@@ -79,6 +79,8 @@ TEST(Searcher, StopsWhenTheSinkSaysSo) {
         [&](const xthost::SearchHit&) { return ++calls < 3; });
     EXPECT_FALSE(completed);
     EXPECT_EQ(calls, 3);
+    // The searcher's buffer serves the next stream afresh: nothing carried over.
+    EXPECT_EQ(Search(searcher, "ba", 1), (std::vector<Found>{{0, 1, "a"}}));
 }
 
 // Captures what the message window writes, through a pipe.
@@ -232,6 +234,28 @@ TEST(Options, OperationFollowsTheSearchTerms) {
     ASSERT_TRUE(xthost::ParseOptions({"--about", "--select", "a.py", "b.py", "-x", "q.so"}, about, error)) << error;
     EXPECT_EQ(about.selection, (std::vector<std::string>{"a.py", "b.py"}));
     EXPECT_EQ(about.xtension, "q.so");
+}
+
+TEST(Options, SelectLeavesARunItsImage) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> selection;
+        std::vector<std::string> images;
+    };
+    const Case cases[] = {
+        {{"--select", "a.py", "img"}, {"a.py"}, {"img"}},
+        {{"--select", "a.py", "--select", "b.py", "img", "img.002"}, {"a.py", "b.py"}, {"img", "img.002"}},
+        {{"img", "--select", "a.py"}, {"a.py"}, {"img"}},
+        {{"--select", "a.py", "b.py", "--about"}, {"a.py", "b.py"}, {}},
+        {{"--about", "--select", "a.py", "b.py"}, {"a.py", "b.py"}, {}},
+    };
+    for (const Case& each : cases) {
+        xthost::Options options;
+        std::string error;
+        ASSERT_TRUE(xthost::ParseOptions(each.arguments, options, error)) << testing::PrintToString(each.arguments);
+        EXPECT_EQ(options.selection, each.selection) << testing::PrintToString(each.arguments);
+        EXPECT_EQ(options.images, each.images) << testing::PrintToString(each.arguments);
+    }
 }
 
 TEST(Options, CommandLinesThatCannotRunAreRefused) {

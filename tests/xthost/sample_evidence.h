@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "xthost/evidence.h"
-#include "xthost/host.h"
+#include "xthost/evidence/evidence.h"
+#include "xthost/functions/host.h"
 
 namespace xthost_test {
 

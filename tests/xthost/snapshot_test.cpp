@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tests/xthost/sample_evidence.h"
-#include "xthost/item.h"
+#include "xthost/evidence/item.h"
+#include "xthost/functions/xwf_functions.h"
 #include "xthost/text.h"
-#include "xthost/xwf_functions.h"
 
 namespace xthost_test {
 
@@ -233,6 +233,9 @@ TEST(ExfatVolume, ItemsAreTheEntriesLessTheVolumeLabel) {
         {u"/Documents/report.txt", u"/Documents", 71, 0, 4144, false},
         {u"/Documents/draft.txt", u"/Documents", 31, 1, 4152, false},
     };
+    // The entries' attributes, FAT's bits (exfat_files.py writes archive
+    // for files, directory for folders); no Unix permissions.
+    const std::int64_t attributes[] = {0x10, 0, 0, 0x20, 0x10, 0x20, 0x20};
     ASSERT_EQ(XWF_GetItemCount(exfat.VolumeHandle()), std::size(expected));
     for (std::int32_t id = 0; id < static_cast<std::int32_t>(std::size(expected)); ++id) {
         const ExpectedItem& item = expected[id];
@@ -245,13 +248,15 @@ TEST(ExfatVolume, ItemsAreTheEntriesLessTheVolumeLabel) {
         XWF_GetItemOfs(id, nullptr, &sector);
         EXPECT_EQ(sector, item.firstSector);
         EXPECT_EQ((Info(id, 3) & xthost::item_flag::kDirectory) != 0, item.directory);
+        EXPECT_EQ(Info(id, 2), attributes[id]);
+        EXPECT_EQ(Info(id, 3) & xthost::item_flag::kUnixPermissions, 0);
         EXPECT_EQ(NameOf(id).find("Volume Label"), std::string::npos) << NameOf(id);
     }
 }
 
 TEST(PartitionedDisk, EachPartitionIsAVolumeWithItsOwnSnapshot) {
     AttachedEvidence disk("sample-disk.img");
-    ASSERT_EQ(disk.evidence->Volumes().size(), 2u);
+    ASSERT_EQ(disk.evidence->Volumes().size(), 3u);
     xthost::Host& host = xthost::Host::Instance();
     EXPECT_EQ(XWF_GetItemCount(disk.VolumeHandle(0)), 22u);
     EXPECT_EQ(XWF_GetItemCount(disk.VolumeHandle(1)), 3u);
@@ -275,6 +280,9 @@ TEST(PartitionedDisk, EachPartitionIsAVolumeWithItsOwnSnapshot) {
     EXPECT_EQ(ToUtf8(description), "Partition table");
     XWF_GetSectorContents(disk.EvidenceHandle(), 34816, description, nullptr);
     EXPECT_EQ(ToUtf8(description), "Partition 2");
+    XWF_GetSectorContents(disk.EvidenceHandle(), 38912, description, nullptr);
+    EXPECT_EQ(ToUtf8(description), "Partition 3");
+    EXPECT_EQ(ToUtf8(disk.evidence->Volumes()[2]->Name(1)), "Partition 3 (NTFS)");
     XWF_GetSectorContents(disk.EvidenceHandle(), 1000, description, nullptr);
     EXPECT_EQ(ToUtf8(description), "unpartitioned space");
 }

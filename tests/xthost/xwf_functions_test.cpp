@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "tests/xthost/sample_evidence.h"
-#include "xthost/item_data.h"
+#include "xthost/evidence/item_data.h"
+#include "xthost/functions/xwf_functions.h"
 #include "xthost/text.h"
-#include "xthost/xwf_functions.h"
 
 namespace xthost_test {
 namespace {
@@ -351,38 +351,20 @@ TEST(UnavailableFunctions, AnswerNotAvailableWithoutTouchingArguments) {
     auto* number = reinterpret_cast<std::int32_t*>(0x10);
     EXPECT_EQ(XWF_SectorIO(0, 0, 1, junk, reinterpret_cast<std::uint32_t*>(0x10)), 0u);
     EXPECT_EQ(XWF_CreateFile(text, 0, 0, junk), -1);
-    EXPECT_EQ(XWF_FindItem1(0, text, 0, 0), -1);
-    EXPECT_EQ(XWF_SetItemInformation(0, 2, 0), 0);
-    EXPECT_EQ(XWF_GetItemType(0, text, 100), -1);
-    XWF_SetItemType(0, text, 0);
-    EXPECT_EQ(XWF_GetUserInput(text, text, 100, 0), -1);
     EXPECT_EQ(XWF_ReleaseMem(junk), 0);
-    EXPECT_EQ(XWF_GetCaseProp(junk, 1, junk, 100), -1);
-    EXPECT_EQ(XWF_GetFirstEvObj(junk), nullptr);
-    EXPECT_EQ(XWF_GetNextEvObj(junk, junk), nullptr);
-    EXPECT_EQ(XWF_OpenEvObj(junk, 0), nullptr);
-    XWF_CloseEvObj(junk);
-    EXPECT_EQ(XWF_GetEvObj(1), nullptr);
-    EXPECT_EQ(XWF_GetEvObjProp(junk, 1, junk), -1);
-    EXPECT_EQ(XWF_GetExtractedMetadata(1), nullptr);
     EXPECT_EQ(XWF_GetMetadataEx(junk, reinterpret_cast<std::uint32_t*>(0x10)), nullptr);
     EXPECT_EQ(XWF_GetRasterImage(junk), nullptr);
-    EXPECT_EQ(XWF_AddExtractedMetadata(1, text, 0), 0);
-    EXPECT_EQ(XWF_SetHashValue(1, junk, 0), 0);
     EXPECT_EQ(XWF_AddEvent(junk), 0);
     EXPECT_EQ(XWF_GetEvent(0, junk), -1);
     EXPECT_EQ(XWF_GetReportTableInfo(junk, 0, number), nullptr);
     EXPECT_EQ(XWF_GetEvObjReportTableAssocs(junk, 0, number), nullptr);
     EXPECT_EQ(XWF_Search(junk, junk), -1);
-    EXPECT_EQ(XWF_AddSearchTerm(text, 0), -1);
-    EXPECT_EQ(XWF_GetSearchTerm(99, junk), nullptr);
     EXPECT_EQ(XWF_GetWindow(junk, 0), nullptr);
     EXPECT_EQ(XWF_ManageSearchTerm(0, 0, junk), -1);
     EXPECT_EQ(XWF_GetCellText(0, junk, 0, text, 100), 0);
     EXPECT_EQ(XWF_PrepareTextAccess(0, 0), -1);
     EXPECT_EQ(XWF_GetText(0, 0, junk, 100), -1);
     EXPECT_EQ(XWF_GetColumnTitle(0, text, 100), 0);
-    EXPECT_EQ(XWF_ShouldStop(), 0);
     EXPECT_EQ(XWF_GetVSProp(1, junk), -1);
 }
 
@@ -394,8 +376,16 @@ TEST(NoEvidence, ItemFunctionsAnswerNotAvailable) {
     EXPECT_EQ(XWF_GetItemName(0), nullptr);
     EXPECT_EQ(XWF_CreateItem(u"x", 0), -1);
     EXPECT_EQ(XWF_AddComment(0, u"x", 0), 0);
-    EXPECT_EQ(XWF_GetFileCount(0), 0u);
+    EXPECT_EQ(XWF_GetFileCount(0), 0xFFFFFFFFu);
+    EXPECT_EQ(XWF_FindItem1(0, u"x", 0, 0), -1);
+    EXPECT_EQ(XWF_GetItemType(0, nullptr, 0x20000000 | 100), -1);
+    EXPECT_EQ(XWF_SetItemInformation(0, 3, 0x20), 0);
+    EXPECT_EQ(XWF_AddExtractedMetadata(0, u"x", 0), 0);
+    EXPECT_EQ(XWF_GetExtractedMetadata(0), nullptr);
+    EXPECT_EQ(XWF_GetFirstEvObj(nullptr), nullptr);
+    EXPECT_EQ(XWF_GetEvObj(1), nullptr);
     std::uint8_t buffer[256] = {1};
+    EXPECT_EQ(XWF_SetHashValue(0, buffer, 1), 0);
     EXPECT_EQ(XWF_GetHashValue(0, buffer), 0);
 }
 

@@ -1,4 +1,4 @@
-// The module object: its 46 functions in table order with their doc strings,
+// The module object: its functions in table order with their doc strings,
 // their unpacking names, keyword refusal, and nothing else in the module; and
 // the words of every refused call, compared with those of the tuple path.
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ struct Entry {
     int most;
 };
 
-// The 46 entries in table order.
+// The entries in table order: the original 46, then those beyond them.
 const std::vector<Entry> kTable = {
     {"OutputMessage", "OutputMessage(msg, flags): Print msg to message window", "XWF_OutputMessage_Wrapper", 2, 2},
     {"GetVolumeName", "GetVolumeName(hVolume, nameType): Returns name of volume as a string", nullptr, 2, 2},
@@ -124,6 +124,66 @@ const std::vector<Entry> kTable = {
      "GetHashSetAssocs", 1, 1},
     {"GetHashValue", "GetHashValue(itemID, hashType): retrieves the hash of an item, encoded as a string",
      "GetHashValue", 2, 2},
+    // Beyond the original 46.
+    {"ShouldStop", "ShouldStop(): Returns True once the examiner has asked the current operation to stop", "ShouldStop",
+     0, 0},
+    {"GetUserInput",
+     "GetUserInput(prompt, flags, preset): Asks the examiner for a value and returns the text typed in (with flag 0x01 "
+     "the number), or None when cancelled. flags and preset are optional",
+     "GetUserInput", 1, 3},
+    {"GetItemType",
+     "GetItemType(itemID): Returns a tuple - the host's type status number, the type's description and its category "
+     "(\"\" when the host gives none)",
+     "GetItemType", 1, 1},
+    {"SetItemType",
+     "SetItemType(itemID, description, status): Sets the item's type description and type status, returns 0",
+     "SetItemType", 3, 3},
+    {"SetItemInformation",
+     "SetItemInformation(itemID, infoType, value): Sets an information value of the item (attributes, flags, deletion "
+     "status, times), returns True when the host took it",
+     "SetItemInformation", 3, 3},
+    {"GetFileCount", "GetFileCount(dirID): Returns the number of files below the directory item, -1 on error",
+     "GetFileCount", 1, 1},
+    {"FindItem",
+     "FindItem(parentID, name, flags, startID): Returns the ID of the first child of parentID with that name, or -1. "
+     "flags and startID are optional",
+     "FindItem", 2, 4},
+    {"AddExtractedMetadata",
+     "AddExtractedMetadata(itemID, text, howToAdd): Adds extracted metadata text to the item (howToAdd is optional: 0 "
+     "replace, 1 append, 2 append on a new line), returns True when the host took it",
+     "AddExtractedMetadata", 2, 3},
+    {"SetHashValue",
+     "SetHashValue(itemID, hashType, hash): Sets the item's primary (1) or secondary (2) hash from a string of "
+     "hexadecimal digits, returns True when the host took it",
+     "SetHashValue", 3, 3},
+    {"GetSearchTerm",
+     "GetSearchTerm(termID): Returns the text of the search term with that ID, or None when there is none",
+     "GetSearchTerm", 1, 1},
+    {"GetSearchTermCount", "GetSearchTermCount(): Returns the number of search terms", "GetSearchTermCount", 0, 0},
+    {"AddSearchTerm",
+     "AddSearchTerm(term, flags): Creates a search term and returns its ID, -1 on error (flags are optional: 1 returns "
+     "the ID of an existing term with the same text)",
+     "AddSearchTerm", 1, 2},
+    {"GetCaseProp",
+     "GetCaseProp(propType): Returns a tuple - the host's number for the property (the case ID, or a text's length, -1 "
+     "when missing) and the text it wrote (\"\" for none)",
+     "GetCaseProp", 1, 1},
+    {"GetFirstEvObj", "GetFirstEvObj(): Returns a handle to the case's first evidence object, 0 when there is none",
+     "GetFirstEvObj", 0, 0},
+    {"GetNextEvObj", "GetNextEvObj(hEvidence): Returns a handle to the evidence object after hEvidence, 0 at the end",
+     "GetNextEvObj", 1, 1},
+    {"OpenEvObj",
+     "OpenEvObj(hEvidence, flags): Opens the evidence object and returns its volume handle, 0 when it cannot be "
+     "opened. flags are optional",
+     "OpenEvObj", 1, 2},
+    {"CloseEvObj", "CloseEvObj(hEvidence): Closes an evidence object that OpenEvObj opened, returns 0", "CloseEvObj", 1,
+     1},
+    {"GetEvObj", "GetEvObj(evObjID): Returns a handle to the evidence object with that ID, 0 when there is none",
+     "GetEvObj", 1, 1},
+    {"GetEvObjProp",
+     "GetEvObjProp(hEvidence, propType): Returns a tuple - the host's number for the property (a number, an ID or a "
+     "size, -1 when missing) and the text it wrote (a title or a path, \"\" for none)",
+     "GetEvObjProp", 2, 2},
 };
 
 // Python source for a call with `count` integer arguments.
@@ -217,7 +277,7 @@ TEST(XwfModule, KeywordArgumentsAreRefusedBeforeAnyHostCall) {
         "    except TypeError as error:\n"
         "        if 'keyword' in str(error): refused.append(name)\n");
     ASSERT_FALSE(outcome.failed) << outcome.text;
-    EXPECT_EQ(script.Evaluate("len(refused)").text, "46");
+    EXPECT_EQ(script.Evaluate("refused == [n for n in vars(xwf) if not n.startswith('__')]").text, "True");
     EXPECT_EQ(testhost::Calls().size(), 0u);
 }
 
@@ -236,7 +296,7 @@ TEST(XwfModule, SecondImportGivesTheSameModule) {
 // under the unpacking name, or PyArg_ParseTuple with the format) and then
 // returns null without an exception, as a refused negative ID or handle did.
 
-constexpr std::size_t kFunctionCount = 46;
+constexpr std::size_t kFunctionCount = 65;
 
 const char* FormatOf(const Entry& entry) { return entry.most == 1 ? "n" : "nl"; }
 
@@ -248,8 +308,9 @@ PyObject* TuplePathFunction(PyObject*, PyObject* args) {
         long value = 0;
         if (PyArg_ParseTuple(args, FormatOf(entry), &handle, &value) == 0) return nullptr;
     } else if (*entry.unpackingName != '\0') {
-        PyObject* slots[3] = {};
-        if (PyArg_UnpackTuple(args, entry.unpackingName, entry.least, entry.most, &slots[0], &slots[1], &slots[2]) == 0)
+        PyObject* slots[4] = {};
+        if (PyArg_UnpackTuple(args, entry.unpackingName, entry.least, entry.most, &slots[0], &slots[1], &slots[2],
+                              &slots[3]) == 0)
             return nullptr;
     }
     return nullptr;

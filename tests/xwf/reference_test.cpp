@@ -55,7 +55,6 @@ TEST(Reference, TableStubAndPageAgreeWithTheCompiledModule) {
     ASSERT_TRUE(module) << PendingError();
     PyRef methods = MethodTable(module.get());
     ASSERT_TRUE(methods) << PendingError();
-    ASSERT_EQ(PyList_Size(methods.get()), 46);
 
     PyRef checker = ImportChecker();
     ASSERT_TRUE(checker) << PendingError();

@@ -12,6 +12,11 @@ def XT_ProcessItemEx(item: int, handle: int, reserved: int) -> None:
     xwf.HideProgress()
     data = xwf.Read(handle, 0, 512)
     data.startswith(b"PK")
+    xwf.FindItem(item, "a.txt")
+    xwf.GetUserInput("Name?")
+    evidence = xwf.GetFirstEvObj()
+    xwf.GetItemCount(xwf.OpenEvObj(evidence))
+    xwf.CloseEvObj(evidence)
 
     xwf.SetProgressDescription(50)  # type: ignore[arg-type]
     xwf.OutputMessage("flags are not optional")  # type: ignore[call-arg]
@@ -23,3 +28,9 @@ def XT_ProcessItemEx(item: int, handle: int, reserved: int) -> None:
     value.upper()  # type: ignore[attr-defined]
     xwf.GetComment(item).decode()  # type: ignore[attr-defined]
     xwf.NoSuchFunction()  # type: ignore[attr-defined]
+    xwf.ShouldStop().upper()  # type: ignore[attr-defined]
+    status, description, category = xwf.GetItemType(item)
+    status.upper()  # type: ignore[attr-defined]
+    term: str = xwf.GetSearchTerm(0)  # type: ignore[assignment]
+    xwf.SetHashValue(item, 1, b"00")  # type: ignore[arg-type]
+    xwf.GetCaseProp()  # type: ignore[call-arg]

@@ -48,6 +48,19 @@ def wrapped(text: str, indent: str, hanging: str = "") -> list[str]:
                          break_on_hyphens=False)
 
 
+CONTRACT_WORDS = {
+    "believed": "believed (recalled from the vendor's pages, not checked against a real host)",
+    "documented": "documented (from the vendor's pages)",
+}
+
+
+def beyond_text(function: Function) -> str:
+    """The mark of a function beyond the original 46: the host functions it
+    calls and how sure their contract is."""
+    calls = " and ".join(function.host_functions)
+    return f"Beyond the original 46: calls {calls}; the host's contract is {CONTRACT_WORDS[function.contract]}."
+
+
 def stub_docstring(function: Function) -> str:
     """The doc string as help() shows it, then the reference."""
     indent = "    "
@@ -59,6 +72,8 @@ def stub_docstring(function: Function) -> str:
     notes = list(function.misleading + function.notes)
     if function.negative == "SystemError":
         notes.insert(0, "A negative first argument raises SystemError; the host is not called.")
+    if function.beyond_original:
+        notes.append(beyond_text(function))
     for note in notes:
         lines += [""] + wrapped(note, indent)
     body = "\n".join((indent + line) if line and index > 0 else line for index, line in enumerate(lines))
@@ -174,6 +189,14 @@ statement on each call.
 
 {details}
 
+**Which items reach `XT_ProcessItem` and `XT_ProcessItemEx`.** The host
+calls them as `XT_Prepare`'s result asks, and Quillon's fixed result, 1,
+asks for the items of the volume snapshot as it was when the operation
+began, less directories (they would need 0x10), zero-byte files (0x20)
+and the items that scripts create meanwhile (0x04). A script that must see
+folders or empty files walks the snapshot itself, by item ID from 0 to
+`GetItemCount(volume) - 1`, in `XT_Prepare` or `XT_Finalize`.
+
 **Results never reach the host.** Each entry point returns the fixed value
 above whatever the scripts return or raise. A statement runs as if typed at
 an interactive prompt, so a value other than `None` that a script function
@@ -193,6 +216,14 @@ it: scripts run in whatever directory the host, or an earlier script, left.
 Open a script's own files by `os.path.join(os.path.dirname(__file__), name)`,
 never by a relative name. Every `XT_Init` imports the scripts anew from their
 files into a fresh main namespace.
+
+**Other processes.** The scripts run inside the host's process, where
+`sys.executable` is the host's program, not a Python. `multiprocessing` with
+the spawn start method (the only one on Windows) starts `sys.executable` for
+its workers, so inside the host they never report back and the run hangs.
+Use threads (`threading`, `concurrent.futures.ThreadPoolExecutor`) for work
+that waits, or `subprocess` with a Python of your own for work that needs a
+process of its own; such a process cannot `import xwf`.
 """
 
 
@@ -221,6 +252,10 @@ def function_section(function: Function) -> str:
         lines.append(f"- **The doc string misleads:** {note}")
     for note in function.notes:
         lines.append(f"- {note}")
+    if function.beyond_original:
+        calls = " and ".join(code(name) for name in function.host_functions)
+        lines.append(f"- **Beyond the original 46.** Calls {calls}; the host's contract is "
+                     f"{CONTRACT_WORDS[function.contract]}.")
     return "\n".join(lines)
 
 
@@ -228,11 +263,13 @@ def page_text() -> str:
     overview = [table_row(["#", "Function", "Kind", "Arguments", "Returns", "Wrong count names", "Negative"]),
                 "|---|---|---|---|---|---|---|"]
     for number, function in enumerate(FUNCTIONS, 1):
+        kind = function.group + (", beyond the original 46" if function.beyond_original else "")
         overview.append(table_row([str(number), f"[`{function.name}`](#{function.name.lower()})",
-                                   function.group, arguments_text(function), code(function.returns),
+                                   kind, arguments_text(function), code(function.returns),
                                    wrong_count_text(function), negative_text(function)]))
     entry_rows = [table_row([code(entry.name), entry.when, str(entry.fixed_result)]) for entry in ENTRY_POINTS]
     misleading = [f"- `{function.name}`: {note}" for function in FUNCTIONS for note in function.misleading]
+    beyond = sum(1 for function in FUNCTIONS if function.beyond_original)
 
     parts = [
         "# The module `xwf`",
@@ -241,10 +278,12 @@ def page_text() -> str:
         "     edit the table and generate again. -->",
         "",
         f"Scripts reach the host through the built-in module `xwf` (\"{MODULE_DOC}\"),",
-        "46 functions in the order of its method table. Each function's doc string",
-        "(what `help()` shows) is kept exactly as it always was, and some of them",
-        "mislead; this page is the true reference. The same reference is in the",
-        "typing stub `stubs/xwf.pyi`.",
+        f"{len(FUNCTIONS)} functions in the order of its method table: the original 46,",
+        f"then {beyond} beyond them, marked so, which reach host functions that the",
+        "original ones leave unused. Each original function's doc string (what",
+        "`help()` shows) is kept exactly as it always was, and some of them mislead;",
+        "this page is the true reference. The same reference is in the typing stub",
+        "`stubs/xwf.pyi`.",
         "",
         "## In an editor and in CI",
         "",

@@ -1,7 +1,8 @@
 """The reference of the module xwf, in one table.
 
-FUNCTIONS holds the 46 entries of xwf's method table in table order: the
-name, the doc string exactly as compiled into xwf/module.cpp (help() shows
+FUNCTIONS holds the entries of xwf's method table in table order (the
+original 46, then those beyond them, marked by the host functions they call
+and the status of the host's contract): the name, the doc string exactly as compiled into xwf/module.cpp (help() shows
 it, so it never changes), the name that a wrong argument count reports, and
 what the doc string does not say: the true parameters and their types, the
 result, and notes where the doc string misleads. ENTRY_POINTS says what each
@@ -38,6 +39,15 @@ class Function:
     # Where the doc string says something else than the function does.
     misleading: tuple[str, ...] = ()
     notes: tuple[str, ...] = field(default=())
+    # Functions beyond the original 46: the host functions they call, and how
+    # sure the host's contract is ("believed": recalled from the vendor's
+    # pages; "documented": read there).
+    host_functions: tuple[str, ...] = ()
+    contract: str = ""
+
+    @property
+    def beyond_original(self) -> bool:
+        return bool(self.contract)
 
     @property
     def arguments(self) -> str:
@@ -74,6 +84,8 @@ GROUPS = (
     "Item annotations",
     "Item creation and modification",
     "Messages, progress and user interface",
+    "Search terms",
+    "Case and evidence objects",
 )
 
 VOLUME = GROUPS[0]
@@ -81,6 +93,8 @@ ITEMS = GROUPS[1]
 ANNOTATIONS = GROUPS[2]
 CREATION = GROUPS[3]
 INTERFACE = GROUPS[4]
+SEARCH = GROUPS[5]
+CASE = GROUPS[6]
 
 # Parameters that many functions share.
 H_VOLUME = Parameter("hVolume", "int", "volume handle, as XT_Prepare receives it (64-bit)")
@@ -88,6 +102,13 @@ H_ITEM_OR_VOLUME = Parameter(
     "hVolumeOrItem", "int",
     "volume handle (XT_Prepare) or item handle (XT_ProcessItemEx); not an item ID (64-bit)")
 ITEM_ID = Parameter("itemID", "int", "item ID in the current volume snapshot (32-bit)")
+H_EVIDENCE = Parameter(
+    "hEvidence", "int",
+    "evidence object handle, as GetFirstEvObj, GetNextEvObj or GetEvObj return it (64-bit); 0 is answered "
+    "without asking the host")
+HOW_TO_ADD = Parameter("howToAdd", "int", "0 replace, 1 append, 2 append after a line feed (32-bit)", "0")
+BELIEVED = "believed"
+DOCUMENTED = "documented"
 
 NOTHING = "always 0"
 
@@ -186,7 +207,7 @@ FUNCTIONS: tuple[Function, ...] = (
         notes=(
             "The bytearray is always byteCount bytes long: bytes that the host does not read (past the end "
             "of the volume or item) are zero, and how many it read is not reported. Compare with the size "
-            "first.",
+            "first. A negative offset, or one at or past the end, reads nothing: byteCount zero bytes.",
             "A negative byteCount raises ValueError; one beyond 32 bits raises OverflowError.",
         )),
     Function(
@@ -489,6 +510,212 @@ FUNCTIONS: tuple[Function, ...] = (
             "The hash's length follows from the volume snapshot's hash type (MD5 32 digits, SHA-1 40, "
             "SHA-256 64); a type that the module does not know gives \"\".",
         )),
+    Function(
+        "ShouldStop", "ShouldStop(): Returns True once the examiner has asked the current operation to stop", INTERFACE,
+        (),
+        "bool", "True once the examiner has asked the current operation to stop (the Abort button), and from "
+        "then on until the operation ends",
+        unpacking_name="ShouldStop",
+        notes=("Cheap enough to call for every item or every block of a long loop; return from the entry "
+               "point when it says True.",
+               "In xthost it turns True at the first Ctrl-C.",),
+        host_functions=("XWF_ShouldStop",), contract=BELIEVED),
+    Function(
+        "GetUserInput",
+        "GetUserInput(prompt, flags, preset): Asks the examiner for a value and returns the text typed "
+        "in (with flag 0x01 the number), or None when cancelled. flags and preset are optional", INTERFACE,
+        (Parameter("prompt", "str", "the question shown to the examiner"),
+         Parameter("flags", "int", "0x01 a positive integer is wanted, 0x02 an empty answer is accepted, 0x10 "
+                   "the input is hidden (a password) (32-bit)", "0"),
+         Parameter("preset", "str", "text that the input field shows at first; giving it adds flag 0x20",
+                   "\"\"")),
+        "str | int | None", "the text typed in, or with flag 0x01 the number; None when the examiner cancels "
+        "(the host answers a negative number)",
+        unpacking_name="GetUserInput",
+        notes=("The answer goes into a buffer of 4096 characters; a longer one is cut. A preset of 4096 or "
+               "more characters raises ValueError without asking.",
+               "In xthost the answers come from --input TEXT (one per dialog, in order), else from the "
+               "terminal, else the dialog counts as cancelled.",),
+        host_functions=("XWF_GetUserInput",), contract=BELIEVED),
+    Function(
+        "GetItemType",
+        "GetItemType(itemID): Returns a tuple - the host's type status number, the type's description "
+        "and its category (\"\" when the host gives none)", ITEMS,
+        (ITEM_ID,),
+        "tuple[int, str, str]", "(status, description, category): the host's type status as it gives it, the "
+        "type's description (\"JPEG\", \"ZIP\") and its category (\"Pictures\", \"Archives/Backup\", "
+        "\"Other/unknown type\"); \"\" where the host writes none",
+        unpacking_name="GetItemType", negative="SystemError",
+        notes=("The status codes of the host are not known for certain, so the number is not translated. The "
+               "vendor's page reads them as 0 not verified, 1 too small, 2 totally unknown, 3 confirmed, "
+               "4 not confirmed, 5 newly identified, 6 mismatch detected, -1 error; a report from a real "
+               "host (21.7) saw only 0 to 3, read as 0 not in the list, 1 not confirmed, 2 confirmed, "
+               "3 mismatch detected. xthost uses the vendor page's codes.",
+               "Two host calls: one for the description, one for the category, each with a buffer of 1024 "
+               "characters; a longer text is cut.",),
+        host_functions=("XWF_GetItemType",), contract=BELIEVED),
+    Function(
+        "SetItemType",
+        "SetItemType(itemID, description, status): Sets the item's type description and type status, "
+        "returns 0", ITEMS,
+        (ITEM_ID, Parameter("description", "str", "the type's description, as GetItemType gives it"),
+         Parameter("status", "int", "the type status, in the host's codes (see GetItemType) (32-bit)")),
+        "Literal[0]", NOTHING,
+        unpacking_name="SetItemType", negative="SystemError",
+        notes=("Returns 0 whether or not the host made the change.",),
+        host_functions=("XWF_SetItemType",), contract=BELIEVED),
+    Function(
+        "SetItemInformation",
+        "SetItemInformation(itemID, infoType, value): Sets an information value of the item "
+        "(attributes, flags, deletion status, times), returns True when the host took it", ITEMS,
+        (ITEM_ID,
+         Parameter("infoType", "int", "which value, numbered as for GetItemInformation: 2 attributes, 3 flags, "
+                   "4 deletion status, 32 to 37 the times (32-bit)"),
+         Parameter("value", "int", "the new value; times as Windows FILETIME (64-bit)")),
+        "bool", "True when the host took the value",
+        unpacking_name="SetItemInformation", negative="SystemError",
+        notes=("Of the flags (type 3) the host takes only those an X-Tension may set: 0x10 hidden by the "
+               "examiner, 0x20 tagged, 0x80 viewed, 0x400 excluded. To tag an item, read its flags with "
+               "GetItemInformation(itemID, 3) and set them again with 0x20 added.",),
+        host_functions=("XWF_SetItemInformation",), contract=BELIEVED),
+    Function(
+        "GetFileCount", "GetFileCount(dirID): Returns the number of files below the directory item, -1 on error", ITEMS,
+        (Parameter("dirID", "int", "item ID of a directory (32-bit)"),),
+        "int", "the number of files below the directory, -1 on error",
+        unpacking_name="GetFileCount", negative="SystemError",
+        host_functions=("XWF_GetFileCount",), contract=BELIEVED),
+    Function(
+        "FindItem",
+        "FindItem(parentID, name, flags, startID): Returns the ID of the first child of parentID with "
+        "that name, or -1. flags and startID are optional", ITEMS,
+        (Parameter("parentID", "int", "item ID of the directory to look in (32-bit)"),
+         Parameter("name", "str", "the child's name, compared without regard to case"),
+         Parameter("flags", "int", "0x01 includes deleted items (32-bit)", "0"),
+         Parameter("startID", "int", "the first item ID to consider, for finding the next child of the same "
+                   "name (32-bit)", "0")),
+        "int", "the child's item ID, -1 when there is none",
+        unpacking_name="FindItem", negative="SystemError",
+        host_functions=("XWF_FindItem1",), contract=BELIEVED),
+    Function(
+        "AddExtractedMetadata",
+        "AddExtractedMetadata(itemID, text, howToAdd): Adds extracted metadata text to the item "
+        "(howToAdd is optional: 0 replace, 1 append, 2 append on a new line), returns True when the "
+        "host took it", ANNOTATIONS,
+        (ITEM_ID, Parameter("text", "str", "the metadata text"), HOW_TO_ADD),
+        "bool", "True when the host took the text",
+        unpacking_name="AddExtractedMetadata", negative="SystemError",
+        notes=("Unlike AddComment, a howToAdd that is not an int raises TypeError.",
+               "GetExtractedMetadata reads the text back.",),
+        host_functions=("XWF_AddExtractedMetadata",), contract=BELIEVED),
+    Function(
+        "SetHashValue",
+        "SetHashValue(itemID, hashType, hash): Sets the item's primary (1) or secondary (2) hash from a "
+        "string of hexadecimal digits, returns True when the host took it", ANNOTATIONS,
+        (ITEM_ID, Parameter("hashType", "int", "1 primary hash, 2 secondary hash (32-bit)"),
+         Parameter("hash", "str", "the hash as hexadecimal digits, two per byte, either case (as "
+                   "hashlib's hexdigest() and GetHashValue give it)")),
+        "bool", "True when the host took the hash",
+        unpacking_name="SetHashValue", negative="SystemError",
+        notes=("The host takes the hash's length from the volume snapshot's hash type, so Quillon asks for "
+               "that type first and raises ValueError, without setting anything, when the hash has another "
+               "length, when the type has no length that Quillon knows, when the text is not hexadecimal, or "
+               "when hashType is neither 1 nor 2.",),
+        host_functions=("XWF_GetVSProp", "XWF_SetHashValue"), contract=BELIEVED),
+    Function(
+        "GetSearchTerm",
+        "GetSearchTerm(termID): Returns the text of the search term with that ID, or None when there is "
+        "none", SEARCH,
+        (Parameter("termID", "int", "the search term's ID, as XT_ProcessSearchHit's term gives it; IDs run "
+                   "from 0 (32-bit)"),),
+        "str | None", "the search term's text, None when there is no term with that ID",
+        unpacking_name="GetSearchTerm", negative="SystemError",
+        notes=("The host may keep a term cut to 90 characters.",),
+        host_functions=("XWF_GetSearchTerm",), contract=DOCUMENTED),
+    Function(
+        "GetSearchTermCount", "GetSearchTermCount(): Returns the number of search terms", SEARCH,
+        (),
+        "int", "the number of search terms; their IDs run from 0 to this number less 1",
+        unpacking_name="GetSearchTermCount",
+        notes=("The host call is XWF_GetSearchTerm with the ID -1, whose answer is the number.",),
+        host_functions=("XWF_GetSearchTerm",), contract=DOCUMENTED),
+    Function(
+        "AddSearchTerm",
+        "AddSearchTerm(term, flags): Creates a search term and returns its ID, -1 on error (flags are "
+        "optional: 1 returns the ID of an existing term with the same text)", SEARCH,
+        (Parameter("term", "str", "the search term's text"),
+         Parameter("flags", "int", "0x01 returns the ID of an existing term with the same text instead of "
+                   "adding another (32-bit)", "0")),
+        "int", "the term's ID, -1 on error",
+        unpacking_name="AddSearchTerm",
+        notes=("At most 8191 terms per case; the host may cut a term to 90 characters.",),
+        host_functions=("XWF_AddSearchTerm",), contract=DOCUMENTED),
+    Function(
+        "GetCaseProp",
+        "GetCaseProp(propType): Returns a tuple - the host's number for the property (the case ID, or a "
+        "text's length, -1 when missing) and the text it wrote (\"\" for none)", CASE,
+        (Parameter("propType", "int", "1 the case's ID, 2 its title, 3 the examiner, 5 the case file's path, "
+                   "6 the case folder (32-bit)"),),
+        "tuple[int, str]", "(value, text): the host's number (the ID for 1, the text's length for the texts, "
+        "-1 when the property or a case is missing) and the text it wrote, \"\" for none",
+        unpacking_name="GetCaseProp",
+        notes=("Texts of up to 32767 characters.",
+               "In xthost the title and the examiner come from --case-title and --examiner, and the case "
+               "folder is the run folder; 1 and 5 give -1 (there is no case file).",),
+        host_functions=("XWF_GetCaseProp",), contract=BELIEVED),
+    Function(
+        "GetFirstEvObj",
+        "GetFirstEvObj(): Returns a handle to the case's first evidence object, 0 when there is none", CASE,
+        (),
+        "int", "the first evidence object's handle, 0 when the case has none",
+        unpacking_name="GetFirstEvObj",
+        notes=("Walk them with GetNextEvObj until it gives 0.",
+               "In xthost the run's evidence is the one evidence object (examples/evidence_objects.py).",),
+        host_functions=("XWF_GetFirstEvObj",), contract=BELIEVED),
+    Function(
+        "GetNextEvObj",
+        "GetNextEvObj(hEvidence): Returns a handle to the evidence object after hEvidence, 0 at the end", CASE,
+        (H_EVIDENCE,),
+        "int", "the next evidence object's handle, 0 after the last one",
+        unpacking_name="GetNextEvObj", negative="SystemError",
+        host_functions=("XWF_GetNextEvObj",), contract=BELIEVED),
+    Function(
+        "OpenEvObj",
+        "OpenEvObj(hEvidence, flags): Opens the evidence object and returns its volume handle, 0 when "
+        "it cannot be opened. flags are optional", CASE,
+        (H_EVIDENCE, Parameter("flags", "int", "the host's flags, 0 for a plain opening (32-bit)", "0")),
+        "int", "the evidence object's volume handle (as XT_Prepare receives it), 0 when it cannot be opened",
+        unpacking_name="OpenEvObj", negative="SystemError",
+        notes=("Close it with CloseEvObj when done. The volume handle serves GetItemCount, Read and the other "
+               "volume functions.",),
+        host_functions=("XWF_OpenEvObj",), contract=BELIEVED),
+    Function(
+        "CloseEvObj", "CloseEvObj(hEvidence): Closes an evidence object that OpenEvObj opened, returns 0", CASE,
+        (H_EVIDENCE,),
+        "Literal[0]", NOTHING,
+        unpacking_name="CloseEvObj", negative="SystemError",
+        host_functions=("XWF_CloseEvObj",), contract=BELIEVED),
+    Function(
+        "GetEvObj",
+        "GetEvObj(evObjID): Returns a handle to the evidence object with that ID, 0 when there is none", CASE,
+        (Parameter("evObjID", "int", "the evidence object's ID (GetEvObjProp's property 1) (32-bit, passed on "
+                   "unsigned)"),),
+        "int", "the evidence object's handle, 0 when there is none",
+        unpacking_name="GetEvObj",
+        host_functions=("XWF_GetEvObj",), contract=BELIEVED),
+    Function(
+        "GetEvObjProp",
+        "GetEvObjProp(hEvidence, propType): Returns a tuple - the host's number for the property (a "
+        "number, an ID or a size, -1 when missing) and the text it wrote (a title or a path, \"\" for "
+        "none)", CASE,
+        (H_EVIDENCE,
+         Parameter("propType", "int", "0 its number, 1 its ID, 2 its parent's ID, 6 its title, 7 its extended "
+                   "title, 9 its size in bytes, 13 the evidence file's path (32-bit)"),),
+        "tuple[int, str]", "(value, text): the host's number for the property (-1 when missing) and the text it "
+        "wrote for a text property (6, 7, 13), \"\" otherwise",
+        unpacking_name="GetEvObjProp", negative="SystemError",
+        notes=("The host is not told the buffer's size; it gets one of 32768 characters.",
+               "hEvidence 0 gives (-1, \"\").",),
+        host_functions=("XWF_GetEvObjProp",), contract=BELIEVED),
 )
 
 ENTRY_POINTS: tuple[EntryPoint, ...] = (
@@ -515,20 +742,24 @@ ENTRY_POINTS: tuple[EntryPoint, ...] = (
     EntryPoint(
         "XT_ProcessItem",
         (Parameter("item", "int", "the item ID (32-bit signed)"), Parameter("reserved", "int", "0")),
-        "once per item, when the host calls this form rather than XT_ProcessItemEx", 0),
+        "for each item that the prepare result asks for, when the host calls this form rather than "
+        "XT_ProcessItemEx (see below)", 0),
     EntryPoint(
         "XT_ProcessItemEx",
         (Parameter("item", "int", "the item ID (32-bit signed)"),
          Parameter("handle", "int", "the item's open data handle, for Read and the handle functions; 0 when "
                    "the item has no data that can be opened"),
          Parameter("reserved", "int", "0")),
-        "once per item, when the host calls this form (xthost does by default)", 0),
+        "for each item that the prepare result asks for, when the host calls this form (xthost does by "
+        "default): not for every item (see below)", 0),
     EntryPoint(
         "XT_ProcessSearchHit",
         (Parameter("size", "int", "the size of the host's search-hit record"),
          Parameter("item", "int", "the item ID of the hit, -1 when it lies in no item"),
-         Parameter("item_offset", "int", "byte offset of the hit in the item"),
-         Parameter("volume_offset", "int", "byte offset of the hit in the volume"),
+         Parameter("item_offset", "int", "byte offset of the hit in the item, -1 when it lies in no item"),
+         Parameter("volume_offset", "int", "byte offset of the hit in the volume, -1 when its bytes have no "
+                   "place of their own there (sparse data, a link target kept in an Ext inode): check before "
+                   "reading the volume there, as Read at -1 gives only zeros"),
          Parameter("text", "str", "the hit's text up to its first byte below 0x20 or above 0x7F, "
                    "apostrophes left out; read the whole hit with Read"),
          Parameter("term", "int", "the search term's ID"),

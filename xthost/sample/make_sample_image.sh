@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the sample evidence that xthost's examples, tests and README use,
 # without root, with Debian's dosfstools, mtools, fdisk (sfdisk), ewf-tools,
-# e2fsprogs, exfatprogs and python3. Every run gives the same layout and contents (fixed volume
+# e2fsprogs, exfatprogs, ntfs-3g and python3. Every run gives the same layout and contents (fixed volume
 # IDs and times); only the E01 container's acquisition date and some random
 # values inside the Ext4 volume's metadata differ.
 #
@@ -15,7 +15,11 @@
 #   sample-split.001  the same volume as a split raw image (.001 to .004)
 #   sample-disk.img   a disk with an MBR partition table: partition 1 holds
 #                     sample.img, partition 2 a small FAT12 volume (SECOND)
-#                     with a text file and a UTF-16LE one
+#                     with a text file and a UTF-16LE one, partition 3
+#                     sample-ntfs.img
+#   sample-ntfs.img   a small NTFS volume (label NTSAMPLE) with named data
+#                     streams and a deleted file whose data is kept in its
+#                     file record (ntfs_files.py deletes it)
 #   sample-ext4.img   a small Ext4 volume (e2fsprogs), for a file system with
 #                     Unix permissions, inodes and a symbolic link
 #   sample-exfat.img  a small exFAT volume (label EXSAMPLE) with a folder, two
@@ -23,9 +27,9 @@
 set -eu
 
 out=${1:?usage: make_sample_image.sh OUTPUT_FOLDER}
-for tool in mkfs.fat mcopy mmd mdel mdeltree sfdisk ewfacquire split mke2fs mkfs.exfat python3; do
+for tool in mkfs.fat mcopy mmd mdel mdeltree sfdisk ewfacquire split mke2fs mkfs.exfat mkntfs ntfscp python3; do
     command -v "$tool" >/dev/null 2>&1 || [ -x "/usr/sbin/$tool" ] || [ -x "/sbin/$tool" ] || {
-        echo "make_sample_image.sh: $tool is missing (Debian packages dosfstools, mtools, fdisk, ewf-tools, e2fsprogs, exfatprogs, python3)" >&2
+        echo "make_sample_image.sh: $tool is missing (Debian packages dosfstools, mtools, fdisk, ewf-tools, e2fsprogs, exfatprogs, ntfs-3g, python3)" >&2
         exit 1
     }
 done
@@ -56,7 +60,8 @@ printf 'Draft of a resignation letter.\n' > "$files/draft.txt"
 printf 'scratch\n' > "$files/scratch.tmp"
 printf 'This is not a picture, whatever its name says.\n' > "$files/holiday.jpg"
 : > "$files/empty.txt"
-# A JPEG and a PNG by their signatures, and a ZIP local file header.
+# A JPEG and a PNG by their signatures, and a small ZIP archive (one stored
+# file, a fixed date: the same bytes every time).
 {
     printf '\377\330\377\340\000\020JFIF\000\001\001\000\000\001\000\001\000\000'
     i=0
@@ -68,11 +73,12 @@ printf 'This is not a picture, whatever its name says.\n' > "$files/holiday.jpg"
     i=0
     while [ $i -lt 40 ]; do printf 'PNGDATA%013d' $i; i=$((i + 1)); done
 } > "$files/diagram.png"
-{
-    printf 'PK\003\004\024\000\000\000\000\000'
-    i=0
-    while [ $i -lt 30 ]; do printf 'ZIPDATA%013d' $i; i=$((i + 1)); done
-} > "$files/backup.zip"
+python3 -c '
+import sys, zipfile
+entry = zipfile.ZipInfo("data.txt", date_time=(2023, 1, 25, 9, 0, 0))
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as archive:
+    archive.writestr(entry, b"".join(b"ZIPDATA%013d" % i for i in range(24)) + b"\n" * 16)
+' "$files/backup.zip"
 # A log of several clusters, and the pieces of a fragmented file.
 i=1
 while [ $i -le 300 ]; do
@@ -84,6 +90,9 @@ head -c 4096 /dev/zero | tr '\000' 'a' > "$files/a.bin"
 head -c 4096 /dev/zero | tr '\000' 'b' > "$files/b.bin"
 head -c 10000 /dev/zero | tr '\000' 'c' > "$files/big.bin"
 printf 'Second partition of the sample disk.\n' > "$files/second.txt"
+printf 'Kept in a named stream: the vault code is hunter2.\n' > "$files/hidden.txt"
+printf '[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=https://example.com/setup.txt\r\n' > "$files/zone.txt"
+printf 'Setup notes: run the installer twice.\n' > "$files/setup.txt"
 # UTF-16LE text with its byte-order mark: "Meet at midnight, bring hunter2."
 printf '\377\376M\000e\000e\000t\000 \000a\000t\000 \000m\000i\000d\000n\000i\000g\000h\000t\000,\000 \000b\000r\000i\000n\000g\000 \000h\000u\000n\000t\000e\000r\0002\000.\000' > "$files/chat.txt"
 touch -d "$stamp" "$files"/*
@@ -114,22 +123,41 @@ ewfacquire -u -q -t "$out/sample" -f encase6 -c deflate:best -C "XT-0001" -D "xt
     -e "xthost" -E "1" -N "made by make_sample_image.sh" "$img" >/dev/null
 split -b 4194304 -d -a 3 --numeric-suffixes=1 "$img" "$out/sample-split."
 
+# --- an NTFS volume -------------------------------------------------------
+# mkntfs -T dates the system files 1970; ntfscp writes the files (small ones
+# resident in their records) and, with -N, named streams, without mounting.
+# ntfs_files.py then gives every time the sample's stamp and deletes
+# secret.txt as Windows would.
+ntfs="$work/sample-ntfs.img"
+truncate -s 4M "$ntfs"
+mkntfs -q -F -f -T -s 512 -c 4096 -L NTSAMPLE "$ntfs" >/dev/null 2>&1
+ntfscp -q "$ntfs" "$files/report.txt" /report.txt
+ntfscp -q -N hidden "$ntfs" "$files/hidden.txt" /report.txt
+ntfscp -q "$ntfs" "$files/setup.txt" /setup.txt
+ntfscp -q -N Zone.Identifier "$ntfs" "$files/zone.txt" /setup.txt
+ntfscp -q "$ntfs" "$files/system.log" /system.log
+ntfscp -q "$ntfs" "$files/secret.txt" /secret.txt
+python3 "$(dirname "$0")/ntfs_files.py" "$ntfs" "$SOURCE_DATE_EPOCH" secret.txt
+cp "$ntfs" "$out/sample-ntfs.img"
+
 # --- a partitioned disk -------------------------------------------------
 second="$work/second.img"
 mkfs.fat -C -F 12 -n SECOND -i 5345434F --invariant "$second" 2048 >/dev/null
 mcopy -m -i "$second" "$files/second.txt" "$files/chat.txt" ::/
 disk="$out/sample-disk.img"
 rm -f "$disk"
-truncate -s $(((2048 + 32768 + 4096) * 512)) "$disk"
+truncate -s $(((2048 + 32768 + 4096 + 8192) * 512)) "$disk"
 sfdisk -q "$disk" >/dev/null <<'EOF'
 label: dos
 label-id: 0x58544853
 unit: sectors
 start=2048, size=32768, type=6
 start=34816, size=4096, type=1
+start=38912, size=8192, type=7
 EOF
 dd if="$img" of="$disk" bs=512 seek=2048 conv=notrunc status=none
 dd if="$second" of="$disk" bs=512 seek=34816 conv=notrunc status=none
+dd if="$ntfs" of="$disk" bs=512 seek=38912 conv=notrunc status=none
 
 # --- an Ext4 volume -------------------------------------------------------
 tree="$work/ext4"

@@ -1,0 +1,278 @@
+#include "xthost/evidence/evidence.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "xthost/evidence/checked.h"
+#include "xthost/evidence/ewf_segments.h"
+#include "xthost/evidence/library_bounds.h"
+#include "xthost/text.h"
+
+namespace xthost {
+namespace {
+
+std::string BaseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// TSK's error text on one line.
+std::string TskError() {
+    const char* text = tsk_error_get();
+    std::string error = text != nullptr ? text : "";
+    tsk_error_reset();
+    std::replace(error.begin(), error.end(), '\n', ' ');
+    while (!error.empty() && error.back() == ' ') error.pop_back();
+    return error;
+}
+
+std::string CheckFile(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return "cannot open " + path + ": " + std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return "cannot open " + path + ": it is a directory";
+    if (info.st_size == 0 && S_ISREG(info.st_mode)) return path + " is empty";
+    return {};
+}
+
+// The line for a volume that its own numbers refuse.
+std::string Refused(const std::string& path, const Volume& volume) {
+    std::string partition = volume.Partition() > 0 ? "partition " + std::to_string(volume.Partition()) + ": " : "";
+    return path + ": " + partition + volume.Refusal();
+}
+
+std::string Truncated(const std::string& path, const std::string& what, std::int64_t needed, std::int64_t held) {
+    return path + " is truncated: " + what + " needs " + std::to_string(needed) + " bytes, the image holds " +
+           std::to_string(held);
+}
+
+// The end (in bytes) of the farthest partition that an MBR partition table in
+// the first sector lists, or 0 when there is none. TSK refuses a table whose
+// partitions run past the image without saying why; this tells a truncated
+// disk image from one that holds no table.
+std::int64_t MbrPartitionsEnd(TSK_IMG_INFO* image) {
+    std::uint8_t sector[512];
+    if (tsk_img_read(image, 0, reinterpret_cast<char*>(sector), sizeof sector) != sizeof sector) {
+        tsk_error_reset();
+        return 0;
+    }
+    if (sector[510] != 0x55 || sector[511] != 0xAA) return 0;
+    auto le32 = [&sector](int at) {
+        return static_cast<std::int64_t>(sector[at]) | (static_cast<std::int64_t>(sector[at + 1]) << 8) |
+               (static_cast<std::int64_t>(sector[at + 2]) << 16) | (static_cast<std::int64_t>(sector[at + 3]) << 24);
+    };
+    std::int64_t end = 0;
+    for (int entry = 0; entry < 4; ++entry) {
+        int at = 446 + 16 * entry;
+        if (sector[at] != 0x00 && sector[at] != 0x80) return 0;  // not a partition table
+        if (sector[at + 4] == 0) continue;
+        end = std::max(end, (le32(at + 8) + le32(at + 12)) * 512);
+    }
+    return end;
+}
+
+// EnCase images start with "EVF", 09 0D 0A FF 00; anything else is read as
+// raw (single or split). Naming the type spares TSK's detection, which tries
+// and leaks VMDK and VHD handles on every image that is neither.
+TSK_IMG_TYPE_ENUM ImageType(const std::string& path) {
+    static const unsigned char kEwfSignature[8] = {'E', 'V', 'F', 0x09, 0x0D, 0x0A, 0xFF, 0x00};
+    unsigned char head[8] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return TSK_IMG_TYPE_RAW;
+    std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return got == sizeof head && std::memcmp(head, kEwfSignature, sizeof head) == 0 ? TSK_IMG_TYPE_EWF_EWF
+                                                                                 : TSK_IMG_TYPE_RAW;
+}
+
+// Whether the sector after the MBR holds a GUID partition table's header.
+bool HasGptHeader(TSK_IMG_INFO* image, unsigned sectorSize) {
+    char signature[8];
+    if (tsk_img_read(image, sectorSize, signature, sizeof signature) != sizeof signature) {
+        tsk_error_reset();
+        return false;
+    }
+    return std::memcmp(signature, "EFI PART", sizeof signature) == 0;
+}
+
+struct PartitionTableCloser {
+    void operator()(TSK_VS_INFO* table) const { tsk_vs_close(table); }
+};
+using PartitionTable = std::unique_ptr<TSK_VS_INFO, PartitionTableCloser>;
+
+}  // namespace
+
+std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error) {
+    error.clear();
+    if (paths.empty()) {
+        error = "no evidence file given";
+        return nullptr;
+    }
+    for (const std::string& path : paths) {
+        error = CheckFile(path);
+        if (!error.empty()) return nullptr;
+    }
+    // FAT times are local times without a zone: the host reads them as UTC,
+    // whatever the machine's zone, so that every run gives the same values.
+    setenv("TZ", "UTC", 1);
+    tzset();
+
+    std::unique_ptr<Evidence> evidence(new Evidence());
+    evidence->fileName_ = BaseName(paths.front());
+    std::error_code ignored;
+    evidence->path_ = std::filesystem::absolute(paths.front(), ignored).string();
+    std::vector<const char*> names;
+    for (const std::string& path : paths) names.push_back(path.c_str());
+    TSK_IMG_TYPE_ENUM type = ImageType(paths.front());
+    if (type == TSK_IMG_TYPE_EWF_EWF) {
+        error = CheckEwfSegments(paths);
+        if (!error.empty()) return nullptr;
+    }
+    evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
+    if (evidence->image_ == nullptr) {
+        error = paths.front() + " is not a disk image that can be read (" + TskError() + ")";
+        return nullptr;
+    }
+    TSK_IMG_INFO* image = evidence->image_;
+    const std::string& path = paths.front();
+    if (image->size <= 0) {
+        error = path + " gives no size that can be true: " + std::to_string(image->size) + " bytes";
+        return nullptr;
+    }
+    CoverEvidenceOfSize(image->size);
+    evidence->sectorSize_ = image->sector_size != 0 ? image->sector_size : 512;
+
+    // A file system at the very start: a volume image. Tried before a
+    // partition table, since a FAT boot sector also ends in 55 AA.
+    auto bare = std::make_unique<Volume>(image, evidence->fileName_, 1, 0, 0, image->size, evidence->sectorSize_);
+    if (bare->OpenFileSystem()) {
+        if (!bare->Refusal().empty()) {
+            error = Refused(path, *bare);
+            return nullptr;
+        }
+        std::int64_t needed = bare->FileSystemBytes();
+        if (needed > image->size) {
+            error = Truncated(path, "its file system", needed, image->size);
+            return nullptr;
+        }
+        evidence->volumes_.push_back(std::move(bare));
+    } else {
+        // A disk with a GUID partition table is opened as one: TSK's
+        // detection would also open the protective MBR's table, and leaks it
+        // when it prefers the GUID table. Closed on every way out, after the
+        // last look at its entries.
+        const TSK_VS_TYPE_ENUM tableType =
+            HasGptHeader(image, evidence->sectorSize_) ? TSK_VS_TYPE_GPT : TSK_VS_TYPE_DETECT;
+        PartitionTable table(tsk_vs_open(image, 0, tableType));
+        if (!table && tableType == TSK_VS_TYPE_GPT) {
+            // A GUID table that TSK refuses: its protective MBR's partition.
+            tsk_error_reset();
+            table.reset(tsk_vs_open(image, 0, TSK_VS_TYPE_DOS));
+        }
+        if (!table) {
+            tsk_error_reset();
+            std::int64_t end = MbrPartitionsEnd(image);
+            error = end > image->size ? Truncated(path, "its partition table", end, image->size)
+                                      : path + ": no file system or partition table recognised";
+            return nullptr;
+        }
+        int partition = 0;
+        for (TSK_PNUM_T index = 0; index < table->part_count; ++index) {
+            const TSK_VS_PART_INFO* part = tsk_vs_part_get(table.get(), index);
+            if (part == nullptr || (part->flags & TSK_VS_PART_FLAG_ALLOC) == 0) continue;
+            ++partition;
+            Checked offset = Checked(part->start) * table->block_size;
+            Checked length = Checked(part->len) * table->block_size;
+            Checked end = offset + length;
+            std::string name = "partition " + std::to_string(partition);
+            if (!end.Fits()) {
+                error = path + ": " + name + "'s numbers do not fit: " + std::to_string(part->len) + " sectors from " +
+                        std::to_string(part->start);
+                return nullptr;
+            }
+            if (end.Value() > image->size) {
+                error = Truncated(path, name, end.Value(), image->size);
+                return nullptr;
+            }
+            auto volume = std::make_unique<Volume>(image, evidence->fileName_,
+                                                   static_cast<int>(evidence->volumes_.size()) + 1, partition,
+                                                   offset.Value(), length.Value(), evidence->sectorSize_);
+            volume->OpenFileSystem();
+            if (!volume->Refusal().empty()) {
+                error = Refused(path, *volume);
+                return nullptr;
+            }
+            evidence->partitions_.push_back({offset.Value() / evidence->sectorSize_,
+                                             length.Value() / evidence->sectorSize_,
+                                             static_cast<int>(evidence->volumes_.size())});
+            evidence->volumes_.push_back(std::move(volume));
+        }
+        if (evidence->volumes_.empty()) {
+            error = path + ": the partition table lists no partitions";
+            return nullptr;
+        }
+    }
+    tsk_error_reset();
+    for (const std::unique_ptr<Volume>& volume : evidence->volumes_) {
+        volume->TakeSnapshot();
+        if (!volume->Refusal().empty()) {
+            error = Refused(path, *volume);
+            return nullptr;
+        }
+    }
+    return evidence;
+}
+
+Evidence::~Evidence() {
+    volumes_.clear();  // their file systems first, then the image they read
+    if (image_ != nullptr) tsk_img_close(image_);
+}
+
+std::uint32_t Evidence::Read(std::int64_t offset, std::uint8_t* buffer, std::uint32_t count) const {
+    if (buffer == nullptr || offset < 0 || offset >= Size() || count == 0) return 0;
+    auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(count, Size() - offset));
+    ssize_t got = tsk_img_read(image_, offset, reinterpret_cast<char*>(buffer), wanted);
+    if (got < 0) {
+        tsk_error_reset();
+        return 0;
+    }
+    return static_cast<std::uint32_t>(got);
+}
+
+std::u16string Evidence::Name(std::uint32_t type) const {
+    switch (type) {
+        case 1: return ToUtf16(fileName_);
+        case 2: {
+            auto dot = fileName_.find_last_of('.');
+            return ToUtf16(dot == std::string::npos || dot == 0 ? fileName_ : fileName_.substr(0, dot));
+        }
+        case 3: return u"Hard disk 1";
+        default: return {};
+    }
+}
+
+bool Evidence::DescribeSector(std::int64_t sector, std::u16string& description) const {
+    description.clear();
+    if (sector < 0 || sector >= Size() / sectorSize_) return false;
+    if (!Partitioned()) {
+        description = volumes_.front()->Name(3);
+        return true;
+    }
+    for (std::size_t index = 0; index < partitions_.size(); ++index) {
+        const PartitionEntry& entry = partitions_[index];
+        if (sector >= entry.firstSector && sector < entry.firstSector + entry.sectorCount) {
+            description = ToUtf16("Partition " + std::to_string(index + 1));
+            return true;
+        }
+    }
+    description = sector == 0 ? u"Partition table" : u"unpartitioned space";
+    return true;
+}
+
+}  // namespace xthost

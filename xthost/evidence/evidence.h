@@ -1,0 +1,60 @@
+// An evidence object: one disk image (raw, split raw or E01) opened with
+// TSK, and its volumes: the partitions of a partition table, or the image
+// itself when it holds a bare file system.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tsk/libtsk.h>
+
+#include "xthost/evidence/volume.h"
+
+namespace xthost {
+
+struct PartitionEntry {
+    std::int64_t firstSector;
+    std::int64_t sectorCount;
+    int volumeIndex;  // index into Volumes()
+};
+
+class Evidence {
+public:
+    // Opens the image (its segments in order, or the first segment alone)
+    // and takes every volume's snapshot. Null with a one-line reason when
+    // the image is missing, truncated or not recognised.
+    static std::unique_ptr<Evidence> Open(const std::vector<std::string>& paths, std::string& error);
+    ~Evidence();
+    Evidence(const Evidence&) = delete;
+    Evidence& operator=(const Evidence&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+    // The first image file's absolute path.
+    const std::string& Path() const { return path_; }
+    std::int64_t Size() const { return image_->size; }
+    std::uint32_t SectorSize() const { return sectorSize_; }
+    bool Partitioned() const { return !partitions_.empty(); }
+    const std::vector<std::unique_ptr<Volume>>& Volumes() const { return volumes_; }
+
+    // Bytes read from the image at `offset`; 0 outside it.
+    std::uint32_t Read(std::int64_t offset, std::uint8_t* buffer, std::uint32_t count) const;
+    // Name styles as volumes have them, for the disk as a whole.
+    std::u16string Name(std::uint32_t type) const;
+    // "Partition table", "Partition 2", "unpartitioned space"; false outside
+    // the image.
+    bool DescribeSector(std::int64_t sector, std::u16string& description) const;
+
+private:
+    Evidence() = default;
+
+    TSK_IMG_INFO* image_ = nullptr;
+    std::string fileName_;
+    std::string path_;
+    std::uint32_t sectorSize_ = 512;
+    std::vector<PartitionEntry> partitions_;
+    std::vector<std::unique_ptr<Volume>> volumes_;
+};
+
+}  // namespace xthost

@@ -1,0 +1,87 @@
+// TSK calls tsk_malloc, tsk_realloc and tsk_fs_unix_make_data_run from inside
+// the library through its procedure linkage table: the definitions here,
+// exported by the executable, take their place. The allocators do what TSK's
+// do (zeroed blocks; on failure a TSK error and null) and refuse a block above
+// the ceiling the same way, so TSK gives up on that item as it does when
+// memory runs out. The run-list builder refuses a file whose size claims more
+// blocks than its file system has, and otherwise calls TSK's own.
+#include "xthost/evidence/library_bounds.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <tsk/libtsk.h>
+
+namespace xthost {
+namespace {
+
+// TSK's caches and tables beyond what one image holds (its image cache alone
+// takes 2 MiB, allocated before the image's size is known).
+constexpr std::size_t kMargin = std::size_t{4} << 20;
+
+std::atomic<std::size_t> coveredBytes{0};
+
+}  // namespace
+
+// As TSK reports a failed allocation: a TSK error, and null.
+static void* Refused(const char* function, std::size_t length, int error) {
+    tsk_error_reset();
+    tsk_error_set_errno(TSK_ERR_AUX_MALLOC);
+    tsk_error_set_errstr("%s: %s (%zu bytes requested)", function, std::strerror(error), length);
+    return nullptr;
+}
+
+void CoverEvidenceOfSize(std::int64_t imageBytes) {
+    if (imageBytes <= 0) return;
+    auto bytes = static_cast<std::size_t>(imageBytes);
+    std::size_t covered = coveredBytes.load();
+    while (bytes > covered && !coveredBytes.compare_exchange_weak(covered, bytes)) {
+    }
+}
+
+std::size_t LibraryAllocationCeiling() {
+    // What is covered is an image's signed 64-bit size: the margin on top fits.
+    static_assert(SIZE_MAX - kMargin >= INT64_MAX);
+    return coveredBytes.load() + kMargin;
+}
+
+}  // namespace xthost
+
+// Visible to the dynamic linker, which binds TSK's calls to them.
+#define TSK_REPLACEMENT extern "C" __attribute__((visibility("default")))
+
+TSK_REPLACEMENT void* tsk_malloc(std::size_t length);
+TSK_REPLACEMENT void* tsk_realloc(void* block, std::size_t length);
+TSK_REPLACEMENT std::uint8_t tsk_fs_unix_make_data_run(TSK_FS_FILE* file);
+
+void* tsk_malloc(std::size_t length) {
+    if (length > xthost::LibraryAllocationCeiling()) return xthost::Refused("tsk_malloc", length, ENOMEM);
+    void* block = std::calloc(1, length);
+    return block != nullptr ? block : xthost::Refused("tsk_malloc", length, errno);
+}
+
+void* tsk_realloc(void* block, std::size_t length) {
+    if (length > xthost::LibraryAllocationCeiling()) return xthost::Refused("tsk_realloc", length, ENOMEM);
+    void* moved = std::realloc(block, length);
+    return moved != nullptr ? moved : xthost::Refused("tsk_realloc", length, errno);
+}
+
+std::uint8_t tsk_fs_unix_make_data_run(TSK_FS_FILE* file) {
+    using Builder = std::uint8_t (*)(TSK_FS_FILE*);
+    static const auto tsks = reinterpret_cast<Builder>(dlsym(RTLD_NEXT, "tsk_fs_unix_make_data_run"));
+    const TSK_FS_INFO* fs = file != nullptr ? file->fs_info : nullptr;
+    const TSK_FS_META* meta = file != nullptr ? file->meta : nullptr;
+    bool believable = fs != nullptr && meta != nullptr && fs->block_size != 0 && meta->size >= 0 &&
+                      static_cast<std::uint64_t>(meta->size) / fs->block_size <= fs->block_count;
+    if (!believable || tsks == nullptr) {
+        tsk_error_reset();
+        tsk_error_set_errno(TSK_ERR_FS_INODE_COR);
+        tsk_error_set_errstr("tsk_fs_unix_make_data_run: the size claims more blocks than the file system has");
+        return 1;
+    }
+    return tsks(file);
+}

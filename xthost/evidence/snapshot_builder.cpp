@@ -1,0 +1,312 @@
+// Volume::TakeSnapshot: walks the file system with TSK, allocated and
+// deleted entries alike, and turns each into an item.
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "xthost/evidence/checked.h"
+#include "xthost/evidence/exfat_entries.h"
+#include "xthost/evidence/file_time.h"
+#include "xthost/evidence/ntfs_records.h"
+#include "xthost/evidence/volume.h"
+#include "xthost/text.h"
+
+namespace xthost {
+namespace {
+
+constexpr const char* kOrphanFolder = "$OrphanFiles";
+constexpr char16_t kOrphanFolderName[] = u"Path unknown";
+constexpr char16_t kRootName[] = u"(Root directory)";
+constexpr std::uint32_t kFatVolumeLabel = 0x08;
+constexpr std::uint32_t kFatDirectory = 0x10;
+// NTFS's records below this one are the file system's own or reserved; TSK
+// lists the reserved ones (16 to 23), which have no name, as orphans.
+constexpr TSK_INUM_T kNtfsFirstUserRecord = 24;
+
+// Unix file type bits for the attributes of file systems with permissions.
+std::uint32_t UnixTypeBits(TSK_FS_META_TYPE_ENUM type) {
+    switch (type) {
+        case TSK_FS_META_TYPE_DIR: return 0040000;
+        case TSK_FS_META_TYPE_LNK: return 0120000;
+        case TSK_FS_META_TYPE_FIFO: return 0010000;
+        case TSK_FS_META_TYPE_CHR: return 0020000;
+        case TSK_FS_META_TYPE_BLK: return 0060000;
+        case TSK_FS_META_TYPE_SOCK: return 0140000;
+        default: return 0100000;
+    }
+}
+
+class SnapshotBuilder {
+public:
+    SnapshotBuilder(Volume& volume, TSK_FS_INFO* fs) : volume_(volume), fs_(fs), snapshot_(volume.Snapshot()) {}
+
+    void Build() {
+        if (fs_->ftype == TSK_FS_TYPE_EXFAT) exfat_ = ExfatEntries::Of(volume_);
+        if (fs_->ftype == TSK_FS_TYPE_NTFS) ntfs_ = NtfsRecords::Of(volume_, fs_);
+        AddRoot();
+        tsk_fs_dir_walk(fs_, fs_->root_inum,
+                        static_cast<TSK_FS_DIR_WALK_FLAG_ENUM>(TSK_FS_DIR_WALK_FLAG_ALLOC |
+                                                               TSK_FS_DIR_WALK_FLAG_UNALLOC |
+                                                               TSK_FS_DIR_WALK_FLAG_RECURSE),
+                        &SnapshotBuilder::Visit, this);
+        tsk_error_reset();
+    }
+
+private:
+    static TSK_WALK_RET_ENUM Visit(TSK_FS_FILE* file, const char* path, void* self) {
+        auto* builder = static_cast<SnapshotBuilder*>(self);
+        builder->Add(file, path != nullptr ? path : "");
+        return builder->volume_.Refusal().empty() ? TSK_WALK_CONT : TSK_WALK_STOP;
+    }
+
+    void AddRoot() {
+        Item root;
+        root.name = kRootName;
+        root.flags = item_flag::kDirectory;
+        TSK_FS_FILE* file = tsk_fs_file_open_meta(fs_, nullptr, fs_->root_inum);
+        if (file != nullptr) {
+            Describe(file, root);
+            tsk_fs_file_close(file);
+        }
+        tsk_error_reset();
+        root.name = kRootName;
+        root.parent = -1;
+        // FAT's root folder has no directory entry; NTFS's has its record.
+        if (!ntfs_) root.recordOffset = -1;
+        root.fileSystemId = fs_->root_inum;
+        root.hasFileSystemId = true;
+        directories_[""] = snapshot_.Add(std::move(root));
+    }
+
+    void Add(TSK_FS_FILE* file, const std::string& path) {
+        const TSK_FS_NAME* name = file->name;
+        if (name == nullptr || name->name == nullptr || TSK_FS_ISDOT(name->name)) return;
+        const TSK_FS_META* meta = file->meta;
+        if (meta != nullptr && meta->type == TSK_FS_META_TYPE_VIRT_DIR && path.empty() &&
+            std::strcmp(name->name, kOrphanFolder) == 0) {
+            // Created when its first entry arrives: most volumes have none.
+            orphanFolderPath_ = std::string(kOrphanFolder) + "/";
+            return;
+        }
+        // TSK's own views of file-system areas ($MBR, $FAT1, volume labels).
+        if (meta != nullptr && meta->type == TSK_FS_META_TYPE_VIRT) return;
+        if (meta == nullptr && name->type == TSK_FS_NAME_TYPE_VIRT) return;
+        // Neither is exFAT's volume label, which TSK gives as a file.
+        if (exfat_ && exfat_->IsVolumeLabel(name->meta_addr)) return;
+        if (IsNtfsReservedOrphan(name->meta_addr, path)) return;
+
+        Item item;
+        item.name = ToUtf16(name->name);
+        item.parent = ParentOf(path);
+        item.fileSystemId = name->meta_addr;
+        item.hasFileSystemId = true;
+        bool isDirectory = name->type == TSK_FS_NAME_TYPE_DIR || (meta != nullptr && TSK_FS_IS_DIR_META(meta->type));
+        if (isDirectory) item.flags |= item_flag::kDirectory;
+        bool deleted = (name->flags & TSK_FS_NAME_FLAG_UNALLOC) != 0;
+        Describe(file, item);
+        // A FAT volume label is an entry of the root directory, not an item.
+        if (volume_.Fat() && (item.attributes & kFatVolumeLabel) != 0) return;
+        if (deleted) item.deletion = DeletionStatus(meta, item);
+        std::int32_t id = snapshot_.Add(std::move(item));
+        if (isDirectory) directories_[path + name->name + "/"] = id;
+        if (ntfs_) AddNamedStreams(file, id);
+    }
+
+    static bool IsNamedStream(const TSK_FS_ATTR* attr) {
+        return attr->type == TSK_FS_ATTR_TYPE_NTFS_DATA && attr->name != nullptr && attr->name[0] != '\0';
+    }
+
+    bool IsNtfsReservedOrphan(TSK_INUM_T address, const std::string& path) const {
+        return fs_->ftype == TSK_FS_TYPE_NTFS && address < kNtfsFirstUserRecord && !orphanFolderPath_.empty() &&
+               path.rfind(orphanFolderPath_, 0) == 0;
+    }
+
+    // Each named data stream of an NTFS file or folder is a child item of
+    // it, named "file:stream" as Windows writes it; it shares the file's
+    // record, times, attributes and deletion status, and has its own data.
+    void AddNamedStreams(TSK_FS_FILE* file, std::int32_t ownerId) {
+        int count = tsk_fs_file_attr_getsize(file);
+        for (int i = 0; i < count; ++i) {
+            const TSK_FS_ATTR* attr = tsk_fs_file_attr_get_idx(file, i);
+            if (attr == nullptr || !IsNamedStream(attr)) continue;
+            const Item& owner = *snapshot_.Find(ownerId);
+            Item stream = owner;
+            stream.name = owner.name + u":" + ToUtf16(attr->name);
+            stream.parent = ownerId;
+            stream.flags &= ~item_flag::kDirectory;
+            stream.streamId = attr->id;
+            stream.size = attr->size;
+            stream.allocatedSize = -1;
+            stream.validDataLength = -1;
+            stream.firstSector = -1;
+            stream.residentOffset = -1;
+            stream.runsBegin = 0;
+            stream.runCount = 0;
+            DescribeData(file, attr, stream);
+            if (stream.deletion != deletion::kExisting) stream.deletion = DeletionStatus(file->meta, stream);
+            snapshot_.Add(std::move(stream));
+        }
+        tsk_error_reset();
+    }
+
+    std::int32_t ParentOf(const std::string& path) {
+        auto known = directories_.find(path);
+        if (known != directories_.end()) return known->second;
+        if (!orphanFolderPath_.empty() && path.rfind(orphanFolderPath_, 0) == 0) {
+            Item folder;
+            folder.name = kOrphanFolderName;
+            folder.parent = 0;
+            folder.flags = item_flag::kDirectory | item_flag::kVirtual;
+            std::int32_t id = snapshot_.Add(std::move(folder));
+            directories_[orphanFolderPath_] = id;
+            return path == orphanFolderPath_ ? id : 0;
+        }
+        return 0;
+    }
+
+    // Sizes, times, attributes, data runs and record offset from the entry.
+    void Describe(TSK_FS_FILE* file, Item& item) {
+        const TSK_FS_META* meta = file->meta;
+        if (meta == nullptr) return;
+        item.size = meta->size;
+        item.linkCount = static_cast<std::uint32_t>(meta->nlink > 0 ? meta->nlink : 0);
+        item.times[kCreation] = ToFileTime(meta->crtime, meta->crtime_nano);
+        item.times[kModification] = ToFileTime(meta->mtime, meta->mtime_nano);
+        item.times[kAccess] = ToFileTime(meta->atime, meta->atime_nano);
+        item.times[kEntryModification] = ToFileTime(meta->ctime, meta->ctime_nano);
+        if (TSK_FS_TYPE_ISEXT(fs_->ftype)) {
+            item.times[kDeletion] = ToFileTime(meta->time2.ext2.dtime, meta->time2.ext2.dtime_nano);
+        }
+        DescribeData(file, item);
+        DescribeRecord(file, item);
+    }
+
+    void DescribeData(TSK_FS_FILE* file, Item& item) {
+        const TSK_FS_ATTR* attr = tsk_fs_file_attr_get(file);
+        if (attr == nullptr) {
+            tsk_error_reset();
+            return;
+        }
+        // An NTFS file without unnamed data ($Secure) gets a named stream
+        // from TSK, which is an item of its own.
+        if (ntfs_ && IsNamedStream(attr)) return;
+        DescribeData(file, attr, item);
+    }
+
+    void DescribeData(TSK_FS_FILE* file, const TSK_FS_ATTR* attr, Item& item) {
+        item.validDataLength = item.size;
+        if ((attr->flags & TSK_FS_ATTR_NONRES) == 0) {
+            item.allocatedSize = attr->size;
+            if (ntfs_ && file->meta != nullptr) {
+                item.residentOffset = ntfs_->ResidentContentOffset(file->meta->addr, attr->type, attr->id);
+            }
+            return;
+        }
+        item.allocatedSize = attr->nrd.allocsize;
+        item.validDataLength = std::min<std::int64_t>(attr->nrd.initsize, item.size);
+        std::uint32_t sectorSize = volume_.SectorSize();
+        runs_.clear();
+        Checked itemBytes = 0;
+        for (const TSK_FS_ATTR_RUN* run = attr->nrd.run; run != nullptr; run = run->next) {
+            if ((run->flags & TSK_FS_ATTR_RUN_FLAG_FILLER) != 0 || run->len == 0) continue;
+            // The run's bytes, its end in the volume and the item's bytes so
+            // far are what reads and the sector map compute with.
+            Checked bytes = Checked(run->len) * fs_->block_size;
+            Checked start = Checked(run->addr) * fs_->block_size;
+            itemBytes = itemBytes + bytes;
+            if (!(start + bytes).Fits() || !itemBytes.Fits()) {
+                volume_.Refuse("the data runs of " + std::string(file->name != nullptr && file->name->name != nullptr
+                                                                     ? file->name->name : "an item") +
+                               " do not fit: " + std::to_string(run->len) + " blocks from block " +
+                               std::to_string(run->addr));
+                return;
+            }
+            std::int64_t count = bytes.Value() / sectorSize;
+            bool sparse = (run->flags & TSK_FS_ATTR_RUN_FLAG_SPARSE) != 0;
+            std::int64_t first = sparse ? -1 : start.Value() / sectorSize;
+            if (!sparse && item.firstSector < 0) item.firstSector = first;
+            runs_.push_back({first, count});
+        }
+        item.runsBegin = snapshot_.AddRuns(runs_);
+        item.runCount = static_cast<std::uint32_t>(runs_.size());
+    }
+
+    void DescribeRecord(TSK_FS_FILE* file, Item& item) {
+        const TSK_FS_META* meta = file->meta;
+        if (volume_.Fat()) {
+            item.recordOffset = volume_.Fat()->DirectoryEntryOffset(meta->addr);
+            std::uint8_t attributes = 0;
+            if (item.recordOffset >= 0 && volume_.Read(item.recordOffset + 11, &attributes, 1) == 1) {
+                item.attributes = attributes;
+            }
+            return;
+        }
+        if (exfat_) {
+            // exFAT's attributes are FAT's bits. The root folder and the
+            // bitmap and up-case table have no file entry.
+            std::optional<std::uint16_t> attributes = exfat_->FileAttributes(meta->addr);
+            item.attributes = attributes ? *attributes : (TSK_FS_IS_DIR_META(meta->type) ? kFatDirectory : 0);
+            return;
+        }
+        if (fs_->ftype == TSK_FS_TYPE_NTFS) {
+            item.attributes = NtfsAttributes(file);
+            item.recordOffset = ntfs_ ? ntfs_->RecordOffset(meta->addr) : -1;
+            return;
+        }
+        item.attributes = UnixTypeBits(meta->type) | static_cast<std::uint32_t>(meta->mode);
+        item.flags |= item_flag::kUnixPermissions;
+    }
+
+    // The file attribute flags of $STANDARD_INFORMATION (offset 32).
+    static std::uint32_t NtfsAttributes(TSK_FS_FILE* file) {
+        const TSK_FS_ATTR* info = tsk_fs_file_attr_get_type(file, TSK_FS_ATTR_TYPE_NTFS_SI, 0, 0);
+        if (info == nullptr) {
+            tsk_error_reset();
+            return 0;
+        }
+        std::uint8_t flags[4] = {};
+        ssize_t got = tsk_fs_attr_read(info, 32, reinterpret_cast<char*>(flags), sizeof flags,
+                                       TSK_FS_FILE_READ_FLAG_NONE);
+        tsk_error_reset();
+        if (got != sizeof flags) return 0;
+        return flags[0] | (flags[1] << 8) | (flags[2] << 16) | (static_cast<std::uint32_t>(flags[3]) << 24);
+    }
+
+    std::uint8_t DeletionStatus(const TSK_FS_META* meta, const Item& item) {
+        // Recoverable while its metadata is free and its first cluster
+        // unused, or its data is kept in its own free record (NTFS).
+        bool metaFree = meta != nullptr && (meta->flags & TSK_FS_META_FLAG_UNALLOC) != 0;
+        if (metaFree && item.residentOffset >= 0) return deletion::kRecoverable;
+        if (!metaFree || item.firstSector < 0) return deletion::kFirstClusterUnknown;
+        TSK_DADDR_T block = static_cast<TSK_DADDR_T>(item.firstSector) * volume_.SectorSize() / fs_->block_size;
+        if (block > fs_->last_block) return deletion::kFirstClusterUnknown;
+        int flags = fs_->block_getflags(fs_, block);
+        tsk_error_reset();
+        return (flags & TSK_FS_BLOCK_FLAG_UNALLOC) != 0 ? deletion::kRecoverable : deletion::kFirstClusterUnknown;
+    }
+
+    Volume& volume_;
+    TSK_FS_INFO* fs_;
+    VolumeSnapshot& snapshot_;
+    std::unordered_map<std::string, std::int32_t> directories_;
+    std::string orphanFolderPath_;
+    std::vector<SectorRun> runs_;
+    std::optional<ExfatEntries> exfat_;
+    std::optional<NtfsRecords> ntfs_;
+};
+
+}  // namespace
+
+void Volume::TakeSnapshot() {
+    if (fs_ == nullptr) {
+        Item root;
+        root.name = kRootName;
+        root.flags = item_flag::kDirectory;
+        snapshot_.Add(std::move(root));
+    } else {
+        SnapshotBuilder(*this, fs_).Build();
+    }
+    snapshot_.SealOriginal();
+}
+
+}  // namespace xthost

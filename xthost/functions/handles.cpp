@@ -1,0 +1,66 @@
+#include "xthost/functions/handles.h"
+
+namespace xthost {
+namespace {
+
+// Above every 32-bit value, so that no item ID is ever taken for a handle.
+constexpr std::uintptr_t kEvidenceHandle = 0x100000000;
+constexpr std::uintptr_t kVolumeStep = 0x100;
+constexpr std::uintptr_t kFirstItemHandle = 0x200000000;
+constexpr std::uintptr_t kItemStep = 0x10;
+
+void* AsHandle(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+
+}  // namespace
+
+void* HandleTable::AddEvidence(Evidence* evidence) {
+    HandleTarget& target = targets_[kEvidenceHandle];
+    target.kind = HandleKind::kEvidence;
+    target.evidence = evidence;
+    evidenceHandle_ = AsHandle(kEvidenceHandle);
+    return evidenceHandle_;
+}
+
+void* HandleTable::AddVolume(Volume* volume, int index) {
+    std::uintptr_t value = kEvidenceHandle + kVolumeStep * static_cast<std::uintptr_t>(index + 1);
+    HandleTarget& target = targets_[value];
+    target.kind = HandleKind::kVolume;
+    target.volume = volume;
+    return AsHandle(value);
+}
+
+void* HandleTable::OpenItem(std::unique_ptr<ItemData> item) {
+    if (!item) return nullptr;
+    std::uintptr_t value = kFirstItemHandle + kItemStep * nextItem_++;
+    Volume* volume = &item->Owner();
+    HandleTarget& target = targets_[value];
+    target.kind = HandleKind::kItem;
+    target.volume = volume;
+    target.item = std::move(item);
+    return AsHandle(value);
+}
+
+void HandleTable::Close(void* handle) {
+    auto found = targets_.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (found != targets_.end() && found->second.kind == HandleKind::kItem) targets_.erase(found);
+}
+
+void HandleTable::Clear() {
+    targets_.clear();
+    evidenceHandle_ = nullptr;
+    nextItem_ = 0;
+}
+
+const HandleTarget* HandleTable::Find(void* handle) const {
+    auto found = targets_.find(reinterpret_cast<std::uintptr_t>(handle));
+    return found != targets_.end() ? &found->second : nullptr;
+}
+
+void* HandleTable::VolumeHandle(const Volume* volume) const {
+    for (const auto& [value, target] : targets_) {
+        if (target.kind == HandleKind::kVolume && target.volume == volume) return AsHandle(value);
+    }
+    return nullptr;
+}
+
+}  // namespace xthost

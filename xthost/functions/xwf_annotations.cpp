@@ -1,0 +1,119 @@
+// Comments, report tables, hash values and metadata of the current volume
+// snapshot's items.
+#include <algorithm>
+#include <cstring>
+
+#include "xthost/functions/xwf_support.h"
+#include "xthost/text.h"
+
+using namespace xthost;
+
+namespace {
+
+constexpr std::size_t kHashBufferBytes = 256;
+
+// Which hash XWF_GetHashValue is asked for: the first four bytes of its buffer.
+enum HashSelector : std::uint32_t { kPrimary = 1, kSecondary = 2 };
+
+}  // namespace
+
+std::int32_t XWF_GetHashSetAssocs(std::int32_t, char16_t* buffer, std::int32_t bufferUnits) {
+    // No hash sets are loaded: every item has no associations.
+    if (bufferUnits > 0) CopyToBuffer(u"", buffer, static_cast<std::size_t>(bufferUnits));
+    return 0;
+}
+
+std::int32_t XWF_GetReportTableAssocs(std::int32_t itemId, char16_t* buffer, std::int32_t bufferUnits) {
+    return Guarded<std::int32_t>(0, [&] {
+        Volume* volume = CurrentVolume();
+        std::u16string list;
+        std::int32_t count = 0;
+        if (volume != nullptr && volume->Snapshot().Find(itemId) != nullptr) {
+            for (std::uint32_t table : volume->Notes().TablesOf(itemId)) {
+                if (count++ > 0) list += u", ";
+                list += volume->Notes().Tables()[table];
+            }
+        }
+        if (bufferUnits > 0) CopyToBuffer(list, buffer, static_cast<std::size_t>(bufferUnits));
+        return count;
+    });
+}
+
+std::int32_t XWF_AddToReportTable(std::int32_t itemId, const char16_t* tableName, std::uint32_t) {
+    return Guarded<std::int32_t>(0, [&] {
+        Volume* volume = CurrentVolume();
+        std::u16string_view name = TextArgument(tableName);
+        if (volume == nullptr || volume->Snapshot().Find(itemId) == nullptr || name.empty()) return 0;
+        return volume->Notes().AddToReportTable(itemId, name);
+    });
+}
+
+const char16_t* XWF_GetComment(std::int32_t itemId) {
+    Volume* volume = CurrentVolume();
+    return volume != nullptr ? volume->Notes().Comment(itemId) : nullptr;
+}
+
+std::int32_t XWF_AddComment(std::int32_t itemId, const char16_t* comment, std::uint32_t howToAdd) {
+    return Guarded<std::int32_t>(0, [&] {
+        Volume* volume = CurrentVolume();
+        if (volume == nullptr || volume->Snapshot().Find(itemId) == nullptr || comment == nullptr) return 0;
+        volume->Notes().AddComment(itemId, TextArgument(comment), howToAdd);
+        return 1;
+    });
+}
+
+// This host extracts no metadata of its own: what X-Tensions added.
+const char16_t* XWF_GetExtractedMetadata(std::int32_t itemId) {
+    Volume* volume = CurrentVolume();
+    return volume != nullptr ? volume->Notes().Metadata(itemId) : nullptr;
+}
+void* XWF_GetMetadataEx(void*, std::uint32_t*) { return nullptr; }
+void* XWF_GetRasterImage(void*) { return nullptr; }
+
+XwfBool XWF_AddExtractedMetadata(std::int32_t itemId, const char16_t* text, std::uint32_t howToAdd) {
+    return Guarded<XwfBool>(0, [&] {
+        Volume* volume = CurrentVolume();
+        if (volume == nullptr || volume->Snapshot().Find(itemId) == nullptr || text == nullptr) return 0;
+        volume->Notes().AddMetadata(itemId, TextArgument(text), howToAdd);
+        return 1;
+    });
+}
+
+std::int32_t XWF_GetHashValue(std::int32_t itemId, void* buffer) {
+    return Guarded<std::int32_t>(0, [&] {
+        Volume* volume = CurrentVolume();
+        if (buffer == nullptr || volume == nullptr) return 0;
+        std::uint8_t* bytes = static_cast<std::uint8_t*>(buffer);
+        std::uint32_t selector = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+        if (selector != kPrimary && selector != kSecondary) return 0;
+        const ItemDigests* digests = Host::Instance().DigestsOf(*volume, itemId);
+        if (digests == nullptr) return 0;
+        const std::vector<std::uint8_t>& digest = selector == kPrimary ? digests->primary : digests->secondary;
+        if (digest.empty()) return 0;
+        std::memcpy(bytes, digest.data(), std::min(digest.size(), kHashBufferBytes));
+        return 1;
+    });
+}
+
+// The hash's length follows from the snapshot's hash type of that hash.
+XwfBool XWF_SetHashValue(std::int32_t itemId, void* hash, std::uint32_t which) {
+    return Guarded<XwfBool>(0, [&] {
+        Volume* volume = CurrentVolume();
+        Host& host = Host::Instance();
+        if (hash == nullptr || volume == nullptr || volume->Snapshot().Find(itemId) == nullptr) return 0;
+        if (which != kPrimary && which != kSecondary) return 0;
+        const std::size_t length = DigestBytes(which == kPrimary ? host.primaryHash : host.secondaryHash);
+        if (length == 0) return 0;
+        // The other hash stays as computed from the data, when it can be.
+        const ItemDigests* computed = host.DigestsOf(*volume, itemId);
+        ItemDigests& digests = volume->Digests()[itemId];
+        if (computed == nullptr) digests = ItemDigests{};
+        const auto* bytes = static_cast<const std::uint8_t*>(hash);
+        (which == kPrimary ? digests.primary : digests.secondary).assign(bytes, bytes + length);
+        return 1;
+    });
+}
+std::int32_t XWF_AddEvent(void*) { return 0; }
+std::int32_t XWF_GetEvent(std::uint32_t, void*) { return -1; }
+void* XWF_GetReportTableInfo(void*, std::int32_t, std::int32_t*) { return nullptr; }
+void* XWF_GetEvObjReportTableAssocs(void*, std::int32_t, std::int32_t*) { return nullptr; }

@@ -1,0 +1,94 @@
+// The message window, the progress window and the other parts of the user
+// interface.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "xthost/functions/xwf_support.h"
+#include "xthost/terminal/screen.h"
+#include "xthost/text.h"
+
+using namespace xthost;
+
+namespace {
+
+// Flags of XWF_GetUserInput.
+constexpr std::uint32_t kPositiveNumber = 0x01;
+constexpr std::uint32_t kEmptyAllowed = 0x02;
+constexpr std::uint32_t kPreset = 0x20;
+
+// The examiner's answer: the next --input, else a line typed at the
+// terminal (the prompt shown on the host's error stream), else nothing, as
+// a cancelled dialog gives.
+bool NextAnswer(const char16_t* prompt, std::u16string& answer) {
+    Host& host = Host::Instance();
+    if (host.inputsUsed < host.inputs.size()) {
+        answer = host.inputs[host.inputsUsed++];
+        return true;
+    }
+    if (isatty(STDIN_FILENO) == 0) return false;
+    std::fprintf(HostErrorStream(), "%s: ", ToUtf8(TextArgument(prompt)).c_str());
+    std::fflush(HostErrorStream());
+    std::string line;
+    if (!std::getline(std::cin, line)) return false;
+    answer = ToUtf16(line);
+    return true;
+}
+
+}  // namespace
+
+void XWF_OutputMessage(const char16_t* message, std::uint32_t flags) {
+    Guarded([&] {
+        if (message != nullptr) Host::Instance().Messages().Output(TextArgument(message), flags);
+    });
+}
+
+std::int64_t XWF_GetUserInput(const char16_t* prompt, char16_t* buffer, std::uint32_t bufferUnits,
+                              std::uint32_t flags) {
+    return Guarded<std::int64_t>(-1, [&]() -> std::int64_t {
+        std::u16string answer;
+        if (!NextAnswer(prompt, answer)) return -1;
+        // An empty answer keeps the preset.
+        if (answer.empty() && (flags & kPreset) != 0 && buffer != nullptr && bufferUnits > 0)
+            answer = std::u16string(buffer, BoundedLength(buffer, bufferUnits - 1));
+        if ((flags & kPositiveNumber) != 0) {
+            const std::string digits = ToUtf8(answer);
+            if (digits.empty() || digits.size() > 18 ||
+                !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return -1;
+            const std::int64_t number = std::stoll(digits);
+            return number > 0 ? number : -1;
+        }
+        if (answer.empty() && (flags & kEmptyAllowed) == 0) return -1;
+        if (buffer == nullptr || bufferUnits == 0) return -1;
+        const std::size_t length = std::min<std::size_t>(answer.size(), bufferUnits - 1);
+        std::copy_n(answer.data(), length, buffer);
+        buffer[length] = u'\0';
+        return static_cast<std::int64_t>(length);
+    });
+}
+
+void XWF_ShowProgress(const char16_t* caption, std::uint32_t) {
+    Guarded([&] { Host::Instance().Progress().Show(TextArgument(caption)); });
+}
+
+void XWF_SetProgressPercentage(std::uint32_t percent) {
+    Guarded([&] { Host::Instance().Progress().SetPercentage(percent); });
+}
+
+void XWF_SetProgressDescription(const char16_t* description) {
+    Guarded([&] { Host::Instance().Progress().SetDescription(TextArgument(description)); });
+}
+
+// True from the first Ctrl-C on: the run is being aborted.
+XwfBool XWF_ShouldStop() { return Host::Instance().stopRequested ? 1 : 0; }
+
+void XWF_HideProgress() {
+    Guarded([&] { Host::Instance().Progress().Hide(); });
+}
+
+XwfBool XWF_ReleaseMem(void*) { return 0; }
+void* XWF_GetWindow(void*, std::uint32_t) { return nullptr; }

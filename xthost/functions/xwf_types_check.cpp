@@ -1,0 +1,14 @@
+// Every XWF_* function the extension calls has exactly the type the
+// extension calls it with.
+#include <type_traits>
+
+#include "host/host_function_types.h"
+#include "xthost/functions/xwf_functions.h"
+
+namespace {
+#define HOST_FUNCTION(name, type)                                                                              \
+    static_assert(std::is_same_v<host::type, host::UncalledFn> || std::is_same_v<decltype(&name), host::type>, \
+                  #name " has the type the extension calls it with");
+#include "host/host_function_names.def"
+#undef HOST_FUNCTION
+}  // namespace

@@ -1,0 +1,222 @@
+// xthost: the reference host. Opens the evidence, loads the X-Tension and
+// runs it as the forensic host would, with standard output as the message
+// window (where the X-Tension's own output appears marked, apart from the
+// messages).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "xthost/evidence/evidence.h"
+#include "xthost/functions/host.h"
+#include "xthost/run/failure_watch.h"
+#include "xthost/run/options.h"
+#include "xthost/run/output_capture.h"
+#include "xthost/run/run.h"
+#include "xthost/run/run_folder.h"
+#include "xthost/run/termination.h"
+#include "xthost/run/xtension.h"
+#include "xthost/terminal/file_dialogs.h"
+#include "xthost/terminal/screen.h"
+#include "xthost/text.h"
+
+using namespace xthost;
+
+namespace {
+
+enum ExitCode {
+    kSuccess = 0,
+    kBadUsage = 1,
+    kFailedMessages = 1,
+    kBadEvidence = 2,
+    kXTensionFailed = 3,
+    kStopped = 130
+};
+
+// Set for the xthost started in a run folder.
+constexpr const char* kInRunFolder = "XTHOST_IN_RUN_FOLDER";
+
+int Fail(int code, const std::string& reason) {
+    std::fprintf(HostErrorStream(), "xthost: %s\n", reason.c_str());
+    return code;
+}
+
+// The first Ctrl-C asks the run to stop after the current call; a second
+// one ends the process.
+void OnInterrupt(int) {
+    Host::Instance().stopRequested = true;
+    std::signal(SIGINT, SIG_DFL);
+}
+
+std::string DefaultXTension() { return (std::filesystem::path(ExecutableFolder()) / "Quillon.so").string(); }
+
+// Runs the arranged copy of xthost in the run folder with the same command
+// line (less the arrangement's options) and passes its exit status on.
+int RunInRunFolder(const std::vector<std::string>& arguments, const Options& options) {
+    bool temporary = options.runFolder.empty();
+    std::string folder = options.runFolder;
+    // From here on a run folder may exist: a signal removes it as a normal end does.
+    WatchTerminationSignals();
+    auto finish = [&](int code) {
+        if (temporary && !folder.empty()) RemoveRunFolder(folder);
+        if (TerminationSignal() != 0) EndBySignal(TerminationSignal());
+        return code;
+    };
+    if (temporary) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "xthost-run-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return finish(Fail(kBadUsage, "cannot create a temporary run folder"));
+        folder = pattern;
+    }
+    std::string error;
+    std::string executable = ArrangeRunFolder(folder, options.scripts, error);
+    if (executable.empty()) return finish(Fail(kBadUsage, error));
+    if (TerminationSignal() != 0) return finish(kBadUsage);
+    std::vector<std::string> childArguments{executable};
+    const std::vector<std::size_t>& arrangement = options.arrangementArguments;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (std::find(arrangement.begin(), arrangement.end(), i) == arrangement.end()) {
+            childArguments.push_back(arguments[i]);
+        }
+    }
+    if (options.xtension.empty()) {
+        childArguments.push_back("--xtension");
+        childArguments.push_back(DefaultXTension());
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : childArguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        setenv(kInRunFolder, "1", 1);
+        execv(executable.c_str(), argv.data());
+        std::perror("xthost: cannot start the run folder's xthost");
+        _exit(kBadUsage);
+    }
+    PassSignalsTo(child);
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    PassSignalsTo(0);
+    if (child < 0) return finish(Fail(kBadUsage, "cannot start the run folder's xthost"));
+    // Ended by SIGINT, SIGTERM or SIGHUP: so does this process, once the
+    // folder is gone; other signals (a crash) give their number.
+    if (WIFSIGNALED(status) && TerminationSignal() == 0) {
+        if (IsTerminationSignal(WTERMSIG(status))) {
+            finish(0);
+            EndBySignal(WTERMSIG(status));
+        }
+        return finish(128 + WTERMSIG(status));
+    }
+    return finish(WEXITSTATUS(status));
+}
+
+int RunAbout(XTension& xtension) {
+    Host& host = Host::Instance();
+    std::int32_t init = xtension.Init(kHostVersion, init_flag::kForensics | init_flag::kAboutOnly, nullptr, nullptr);
+    host.CallEnded();
+    if (init < 0) {
+        return Fail(kXTensionFailed, "the X-Tension declined to start (XT_Init returned a negative value)");
+    }
+    if (xtension.About != nullptr) {
+        xtension.About(nullptr, nullptr);
+        host.CallEnded();
+    } else {
+        std::fprintf(HostErrorStream(), "xthost: the X-Tension has no XT_About\n");
+    }
+    if (xtension.Done != nullptr) xtension.Done(nullptr);
+    host.CallEnded();
+    host.Messages().EndLine();
+    return kSuccess;
+}
+
+int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& capture) {
+    std::string error;
+    std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error);
+    if (!evidence) return Fail(kBadEvidence, error);
+    Host& host = Host::Instance();
+    host.Attach(evidence.get());
+    host.primaryHash = options.primaryHash;
+    host.secondaryHash = options.secondaryHash;
+    for (const std::string& input : options.inputs) host.inputs.push_back(ToUtf16(input));
+    host.caseTitle = ToUtf16(options.caseTitle);
+    host.examiner = ToUtf16(options.examiner);
+    // Runs take place in the run folder, beside the arranged copy of xthost.
+    host.caseFolder = ToUtf16(ExecutableFolder());
+    for (const auto& volume : evidence->Volumes()) volume->block = options.block;
+
+    RunSettings settings;
+    settings.operation = EffectiveOperation(options);
+    settings.itemCall = options.itemCall;
+    settings.searchTerms = options.searchTerms;
+    settings.ignoreCase = options.ignoreCase;
+    RunOutcome outcome = RunXTension(xtension, *evidence, settings);
+    capture.Stop();
+    host.Messages().EndLine();
+    host.Attach(nullptr);
+    if (!outcome.started) {
+        return Fail(kXTensionFailed, "the X-Tension declined to run (XT_Init returned a negative value)");
+    }
+    if (options.summary) host.Messages().WriteLines(Summary(*evidence, outcome));
+    return outcome.stopped ? kStopped : kSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    Options options;
+    std::string error;
+    if (!ParseOptions(arguments, options, error)) {
+        std::fprintf(stderr, "xthost: %s\n%s", error.c_str(), kUsage);
+        return kBadUsage;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return kSuccess;
+    }
+    if (options.version) {
+        std::puts("xthost 1.0 (plays X-Ways Forensics 21.4 toward X-Tensions)");
+        return kSuccess;
+    }
+    // The run folder's xthost never arranges another one (which would start
+    // itself without end); the X-Tension's own processes do not see the mark.
+    bool inRunFolder = std::getenv(kInRunFolder) != nullptr;
+    unsetenv(kInRunFolder);
+    if (!options.scripts.empty() || !options.runFolder.empty()) {
+        if (inRunFolder) return Fail(kBadUsage, "the run folder's xthost was given --script or --run-folder");
+        return RunInRunFolder(arguments, options);
+    }
+
+    XTension xtension(options.xtension.empty() ? DefaultXTension() : options.xtension);
+    if (!xtension.Loaded()) return Fail(kXTensionFailed, xtension.Error());
+    AnswerFileDialogs(options.selection, options.selectGiven);
+    std::signal(SIGINT, OnInterrupt);
+    // Python's standard streams write through, so that what a script writes
+    // reaches the capture before the message that follows it.
+    setenv("PYTHONUNBUFFERED", "1", 0);
+
+    MessageWindow& messages = Host::Instance().Messages();
+    Host::Instance().Progress();
+    FailureWatch watch(options.failOnError, options.failOn);
+    messages.lineEnded = [&watch](const std::string& line) { watch.Check(line); };
+    int code = kSuccess;
+    {
+        OutputCapture capture(messages);
+        Host::Instance().callEnded = [&capture] { capture.Settle(); };
+        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture);
+        Host::Instance().callEnded = nullptr;
+    }
+    messages.EndLine();
+    if (code == kSuccess && watch.Failures() > 0) {
+        code = Fail(kFailedMessages, std::to_string(watch.Failures()) +
+                                         " message line(s) failed the run (--fail-on-error, --fail-on)");
+    }
+    return code;
+}

@@ -1,0 +1,53 @@
+// A run as the host makes one: XT_Init, then for every volume XT_Prepare,
+// the per-item calls or search hits that the prepare result and the
+// operation ask for, XT_Finalize; then XT_Done.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "xthost/evidence/evidence.h"
+#include "xthost/run/options.h"
+#include "xthost/run/xtension.h"
+
+namespace xthost {
+
+// XT_Prepare's result bits.
+namespace prepare_flag {
+inline constexpr std::int32_t kCallPerItem = 0x01;
+inline constexpr std::int32_t kCallAfterHostWork = 0x02;
+inline constexpr std::int32_t kExpectMoreItems = 0x04;
+inline constexpr std::int32_t kIncludeLeftOut = 0x08;
+inline constexpr std::int32_t kIncludeDirectories = 0x10;
+inline constexpr std::int32_t kIncludeEmptyFiles = 0x20;
+}  // namespace prepare_flag
+
+struct VolumeOutcome {
+    bool skipped = false;          // XT_Prepare returned a negative value
+    std::int64_t itemCalls = 0;    // items passed to the per-item entry point
+    std::int64_t hits = 0;         // search hits delivered
+};
+
+struct RunOutcome {
+    bool started = false;          // XT_Init accepted the run
+    bool aborted = false;          // the X-Tension returned -1 from a per-item or hit call
+    bool stopped = false;          // the examiner asked to stop
+    std::vector<VolumeOutcome> volumes;
+};
+
+struct RunSettings {
+    std::uint32_t operation = 1;
+    ItemCall itemCall = ItemCall::kAuto;
+    std::vector<std::string> searchTerms;
+    bool ignoreCase = false;
+};
+
+// Runs the X-Tension over the evidence, which the host has attached.
+RunOutcome RunXTension(XTension& xtension, Evidence& evidence, const RunSettings& settings);
+
+// The summary of the run: per volume the items, calls and hits, then the
+// comments, report-table associations and created items it left.
+std::string Summary(const Evidence& evidence, const RunOutcome& outcome);
+
+}  // namespace xthost

@@ -1,0 +1,69 @@
+// The summary at the end of a run.
+#include <algorithm>
+#include <sstream>
+
+#include "xthost/run/run.h"
+#include "xthost/text.h"
+
+namespace xthost {
+namespace {
+
+std::string PathOf(const Volume& volume, std::int32_t id) { return ToUtf8(volume.Snapshot().Path(id)); }
+
+void SummariseVolume(std::ostringstream& out, const Volume& volume, const VolumeOutcome& result) {
+    const VolumeSnapshot& snapshot = volume.Snapshot();
+    out << "Volume " << volume.Number() << ", " << ToUtf8(volume.Name(1)) << ": " << snapshot.OriginalCount()
+        << " items";
+    if (result.skipped) {
+        out << ", skipped by the X-Tension\n";
+        return;
+    }
+    out << ", " << result.itemCalls << " passed to the X-Tension";
+    if (result.hits > 0) out << ", " << result.hits << (result.hits == 1 ? " search hit" : " search hits");
+    out << "\n";
+    for (const auto& [id, comment] : volume.Notes().Comments()) {
+        out << "  Comment on " << id << " " << PathOf(volume, id) << ": " << ToUtf8(comment) << "\n";
+    }
+    const auto& tables = volume.Notes().Tables();
+    // One line per associated item, so that a table of thousands stays
+    // readable and each item can be found with grep.
+    for (std::uint32_t table = 0; table < tables.size(); ++table) {
+        std::ostringstream members;
+        std::size_t count = 0;
+        for (const auto& [id, associated] : volume.Notes().Associations()) {
+            if (std::find(associated.begin(), associated.end(), table) == associated.end()) continue;
+            members << "    " << id << " " << PathOf(volume, id) << "\n";
+            ++count;
+        }
+        out << "  Report table \"" << ToUtf8(tables[table]) << "\": " << count << (count == 1 ? " item\n" : " items\n")
+            << members.str();
+    }
+    // Flags and file types that the X-Tension set.
+    for (const auto& [id, flags] : volume.Notes().FlagsSet()) {
+        if ((flags & item_flag::kTagged) != 0) out << "  Tagged " << id << " " << PathOf(volume, id) << "\n";
+    }
+    for (const auto& [id, type] : volume.Notes().Types()) {
+        out << "  Type of " << id << " " << PathOf(volume, id) << " set to \"" << ToUtf8(type.description)
+            << "\", status " << type.status << "\n";
+    }
+    for (std::int32_t id = snapshot.OriginalCount(); id < snapshot.Count(); ++id) {
+        const Item& item = *snapshot.Find(id);
+        out << "  Created item " << id << " " << PathOf(volume, id) << ": parent " << item.parent << ", size "
+            << item.size << ", first sector " << item.firstSector << "\n";
+    }
+}
+
+}  // namespace
+
+std::string Summary(const Evidence& evidence, const RunOutcome& outcome) {
+    std::ostringstream out;
+    out << "--- xthost summary ---\n";
+    for (std::size_t index = 0; index < evidence.Volumes().size() && index < outcome.volumes.size(); ++index) {
+        SummariseVolume(out, *evidence.Volumes()[index], outcome.volumes[index]);
+    }
+    if (outcome.aborted) out << "The X-Tension aborted the run.\n";
+    if (outcome.stopped) out << "The run was stopped on request.\n";
+    return out.str();
+}
+
+}  // namespace xthost

@@ -1,0 +1,80 @@
+#include "xthost/terminal/message_window.h"
+
+#include <unistd.h>
+
+#include <mutex>
+
+#include "xthost/terminal/screen.h"
+#include "xthost/text.h"
+
+namespace xthost {
+
+MessageWindow::MessageWindow(std::FILE* stream) {
+    std::fflush(stream);
+    int descriptor = dup(fileno(stream));
+    out_ = descriptor >= 0 ? fdopen(descriptor, "w") : nullptr;
+    if (out_ == nullptr) {
+        if (descriptor >= 0) close(descriptor);
+        out_ = stream;
+    }
+}
+
+MessageWindow::~MessageWindow() {
+    EndLine();
+    if (out_ != stdout && out_ != stderr) std::fclose(out_);
+}
+
+void MessageWindow::Write(std::string_view bytes) {
+    if (beforeWrite) beforeWrite();
+    std::fwrite(bytes.data(), 1, bytes.size(), out_);
+    std::fflush(out_);
+    if (afterWrite) afterWrite();
+}
+
+// The open line is over: the next output starts on a line of its own.
+void MessageWindow::CloseLine() {
+    lineOpen_ = false;
+    std::string ended;
+    ended.swap(line_);
+    if (lineEnded) lineEnded(ended);
+}
+
+void MessageWindow::Output(std::u16string_view text, std::uint32_t flags) {
+    std::lock_guard lock(ScreenMutex());
+    if (beforeMessage) beforeMessage();
+    if (!text.empty() && text.back() == u'\n') text.remove_suffix(1);
+    std::string bytes;
+    if (lineOpen_ && (flags & kAppendToPreviousLine) == 0) {
+        bytes += '\n';
+        CloseLine();
+    }
+    std::string utf8 = ToUtf8(text);
+    bytes += utf8;
+    line_ += utf8;
+    lineOpen_ = true;
+    Write(bytes);
+}
+
+void MessageWindow::EndLine() {
+    std::lock_guard lock(ScreenMutex());
+    if (!lineOpen_) return;
+    CloseLine();
+    Write("\n");
+}
+
+bool MessageWindow::OnTerminal() const { return isatty(fileno(out_)) != 0; }
+
+void MessageWindow::WriteLines(std::string_view utf8) {
+    std::lock_guard lock(ScreenMutex());
+    EndLine();
+    Write(utf8);
+}
+
+void MessageWindow::WriteMarkedLine(std::string_view marker, std::string_view line) {
+    std::string bytes;
+    bytes.reserve(marker.size() + line.size() + 1);
+    bytes.append(marker).append(line).push_back('\n');
+    WriteLines(bytes);
+}
+
+}  // namespace xthost
