@@ -30,6 +30,10 @@ PyRef builtinsModuleName;
 // The display hook that the interpreter was started with, when Quillon
 // started it; null otherwise.
 PyRef startingDisplayHook;
+// The interpreter's own module dictionary, where its display hook looks for
+// the builtins module (whatever sys.modules is bound to). The interpreter
+// keeps the same one for its whole life; null when it is no dictionary.
+PyRef interpreterModules;
 
 // The running interpreter's vector call, when the build's API lacks it.
 VectorCall runningVectorCall = nullptr;
@@ -139,10 +143,8 @@ bool MakeArguments(const EntryPointCall& call, CallArguments& objects) {
 // hook shows nothing for None; it only fails when the builtins module has
 // gone from the interpreter's modules.
 bool ShowsNothing(PyObject* hook, PyObject* result) {
-    if (result != Py_None || hook != startingDisplayHook.get()) return false;
-    PyObject* modules = PyImport_GetModuleDict();  // borrowed
-    if (modules == nullptr || !PyDict_CheckExact(modules)) return false;
-    if (PyDict_GetItemWithError(modules, builtinsModuleName.get()) != nullptr) return true;
+    if (result != Py_None || hook != startingDisplayHook.get() || !interpreterModules) return false;
+    if (PyDict_GetItemWithError(interpreterModules.get(), builtinsModuleName.get()) != nullptr) return true;
     PyErr_Clear();
     return false;
 }
@@ -193,6 +195,8 @@ void PrepareCallPasses(bool interpreterJustStarted) {
         sysDictionary = PyRef::Borrow(PyModule_GetDict(sys.get()));
     if (sysDictionary && interpreterJustStarted)
         startingDisplayHook = PyRef::Borrow(PyDict_GetItemWithError(sysDictionary.get(), displayHookName.get()));
+    PyObject* modules = PyImport_GetModuleDict();  // borrowed
+    if (modules != nullptr && PyDict_CheckExact(modules)) interpreterModules = PyRef::Borrow(modules);
     PyErr_Clear();
 }
 

@@ -27,6 +27,7 @@ TEST(EvidenceForms, EveryFormOfTheSampleGivesTheSameVolume) {
     const FormCase cases[] = {
         {{"sample.img"}, 1, "sample.img (FAT16, SAMPLE)"},
         {{"sample.E01"}, 1, "sample.E01 (FAT16, SAMPLE)"},
+        {{"sample-set.E01"}, 1, "sample-set.E01 (FAT16, SAMPLE)"},  // the other segments are found
         {{"sample-split.001"}, 1, "sample-split.001 (FAT16, SAMPLE)"},  // the other segments are found
         {{"sample-split.001", "sample-split.002", "sample-split.003", "sample-split.004"}, 1,
          "sample-split.001 (FAT16, SAMPLE)"},

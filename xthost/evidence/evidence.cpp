@@ -11,7 +11,6 @@
 #include <filesystem>
 
 #include "xthost/evidence/checked.h"
-#include "xthost/evidence/ewf_segments.h"
 #include "xthost/evidence/library_bounds.h"
 #include "xthost/text.h"
 
@@ -131,10 +130,12 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     for (const std::string& path : paths) names.push_back(path.c_str());
     TSK_IMG_TYPE_ENUM type = ImageType(paths.front());
     if (type == TSK_IMG_TYPE_EWF_EWF) {
-        error = CheckEwfSegments(paths);
-        if (!error.empty()) return nullptr;
+        evidence->ewf_ = EwfImage::Open(paths, error);
+        if (!evidence->ewf_) return nullptr;
+        evidence->image_ = evidence->ewf_->TakeImage();
+    } else {
+        evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
     }
-    evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
     if (evidence->image_ == nullptr) {
         error = paths.front() + " is not a disk image that can be read (" + TskError() + ")";
         return nullptr;

@@ -10,6 +10,7 @@
 
 #include <tsk/libtsk.h>
 
+#include "xthost/evidence/ewf_image.h"
 #include "xthost/evidence/volume.h"
 
 namespace xthost {
@@ -38,6 +39,11 @@ public:
     bool Partitioned() const { return !partitions_.empty(); }
     const std::vector<std::unique_ptr<Volume>>& Volumes() const { return volumes_; }
 
+    // The E01 segment set the image is read from; null for a raw image.
+    const EwfImage* Ewf() const { return ewf_.get(); }
+    // The ranges read so far whose data could not be read true.
+    std::vector<ByteRange> DamagedRanges() const { return ewf_ ? ewf_->DamagedRanges() : std::vector<ByteRange>{}; }
+
     // Bytes read from the image at `offset`; 0 outside it.
     std::uint32_t Read(std::int64_t offset, std::uint8_t* buffer, std::uint32_t count) const;
     // Name styles as volumes have them, for the disk as a whole.
@@ -49,6 +55,7 @@ public:
 private:
     Evidence() = default;
 
+    std::unique_ptr<EwfImage> ewf_;  // outlives image_, which reads through it
     TSK_IMG_INFO* image_ = nullptr;
     std::string fileName_;
     std::string path_;

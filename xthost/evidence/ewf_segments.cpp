@@ -25,6 +25,10 @@ constexpr std::uint32_t kTableOffsetMask = 0x7FFFFFFF;  // the top bit flags com
 // A volume section of EnCase (1052 bytes of data) gives the sector count in
 // 64 bits; the short one of SMART images in 32.
 constexpr std::int64_t kLongVolumeSize = 1052;
+// The long volume section (and its copy, the data section) names the
+// acquisition its segments belong to.
+constexpr std::int64_t kSetIdentifierOffset = 64;
+constexpr std::size_t kSetIdentifierSize = 16;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -69,12 +73,26 @@ bool OfOneSet(const fs::path& a, const fs::path& b) {
            b.extension().string().size() == 4;
 }
 
+// What a segment says about its place in the set.
+struct SegmentFacts {
+    std::uint64_t number = 0;        // the file header's segment number
+    bool last = false;               // ends with a "done" section, not "next"
+    std::string setIdentifier;       // of its volume or data section; empty when it has none
+    std::uint64_t mediaChunks = 0;   // the chunks of the media, as its volume section says
+    bool hasVolume = false;
+    std::uint64_t tableChunks = 0;   // the chunks its tables place
+};
+
 class SegmentChecker {
 public:
     SegmentChecker(std::FILE* file, std::int64_t size, std::int64_t setBytes)
         : file_(file), size_(size), setBytes_(setBytes) {}
 
+    const SegmentFacts& Facts() const { return facts_; }
+
     std::string Check() {
+        std::uint8_t header[kFirstSection];
+        if (ReadAt(file_, 0, header, sizeof header)) facts_.number = LittleEndian(header + 9, 2);
         std::int64_t offset = kFirstSection;
         // Each section's descriptor points past itself: the walk ends.
         while (offset + kDescriptorSize <= size_) {
@@ -82,14 +100,17 @@ public:
             if (!ReadAt(file_, offset, descriptor, sizeof descriptor)) break;
             std::string type(reinterpret_cast<const char*>(descriptor),
                              strnlen(reinterpret_cast<const char*>(descriptor), 16));
-            if (type == "next" || type == "done") return {};
+            if (type == "next" || type == "done") {
+                facts_.last = type == "done";
+                return {};
+            }
             std::uint64_t next = LittleEndian(descriptor + 16, 8);
             if (next <= static_cast<std::uint64_t>(offset) || next > static_cast<std::uint64_t>(size_)) break;
             std::int64_t data = offset + kDescriptorSize;
             auto dataSize = static_cast<std::int64_t>(next) - data;
             std::string problem;
             if (type == "volume" || type == "disk" || type == "data") problem = CheckVolume(data, dataSize);
-            if (type == "table" || type == "table2") problem = CheckTable(data, dataSize);
+            if (type == "table" || type == "table2") problem = CheckTable(data, dataSize, type == "table");
             if (!problem.empty()) return problem;
             offset = static_cast<std::int64_t>(next);
         }
@@ -106,6 +127,12 @@ private:
         std::uint64_t sectorsPerChunk = LittleEndian(volume + 8, 4);
         std::uint64_t bytesPerSector = LittleEndian(volume + 12, 4);
         std::uint64_t sectors = LittleEndian(volume + 16, dataSize >= kLongVolumeSize ? 8 : 4);
+        std::uint8_t identifier[kSetIdentifierSize];
+        if (dataSize >= kLongVolumeSize && ReadAt(file_, data + kSetIdentifierOffset, identifier, sizeof identifier)) {
+            facts_.setIdentifier.assign(reinterpret_cast<const char*>(identifier), sizeof identifier);
+        }
+        facts_.mediaChunks = chunks;
+        facts_.hasVolume = true;
         Checked chunkSize = Checked(sectorsPerChunk) * bytesPerSector;
         Checked mediaBytes = Checked(sectors) * bytesPerSector;
         Checked mostExpanded = Checked(setBytes_) * kDeflateRatio;
@@ -127,7 +154,7 @@ private:
 
     // A table lists where each chunk of the section starts: its entries
     // must fit in the section, and every chunk must start inside the file.
-    std::string CheckTable(std::int64_t data, std::int64_t dataSize) {
+    std::string CheckTable(std::int64_t data, std::int64_t dataSize, bool counted) {
         std::uint8_t header[kTableHeaderSize];
         if (dataSize < kTableHeaderSize || !ReadAt(file_, data, header, sizeof header)) {
             return "is damaged: its EWF table section is too short";
@@ -149,19 +176,91 @@ private:
                        ", past the end of the file";
             }
         }
+        // "table2" repeats "table": its chunks are counted once.
+        if (counted) facts_.tableChunks += count;
         return {};
     }
 
     std::FILE* file_;
     std::int64_t size_;
     std::int64_t setBytes_;
+    SegmentFacts facts_;
 };
+
+// The name libewf gives segment `number` of the set whose first segment is
+// `first`: .E01 to .E99, then .EAA, .EAB, ... .EZZ, .FAA and on.
+std::string EwfSegmentName(const std::string& first, std::uint64_t number) {
+    std::string name = first;
+    if (name.size() < 3) return name;
+    char* extension = &name[name.size() - 3];
+    char letter = extension[0];
+    if (number < 100) {
+        extension[1] = static_cast<char>('0' + number / 10);
+        extension[2] = static_cast<char>('0' + number % 10);
+        return name;
+    }
+    char base = letter >= 'a' && letter <= 'z' ? 'a' : 'A';
+    std::uint64_t rest = number - 100;
+    extension[2] = static_cast<char>(base + rest % 26);
+    rest /= 26;
+    extension[1] = static_cast<char>(base + rest % 26);
+    extension[0] = static_cast<char>(letter + rest / 26);
+    return name;
+}
+
+// The missing segments from `from` on, up to the next one that exists.
+std::string MissingSegments(const std::string& first, std::uint64_t from) {
+    constexpr std::uint64_t kLookAhead = 100;
+    std::error_code error;
+    std::uint64_t end = from;
+    while (end < from + kLookAhead && !fs::exists(EwfSegmentName(first, end), error)) ++end;
+    std::string name = EwfSegmentName(first, from);
+    if (end == from + kLookAhead) return name + " and any after it are";
+    if (end == from + 1) return name + " is";
+    return name + " to " + EwfSegmentName(first, end - 1) + " are";
+}
+
+// The set as a whole: segments numbered 1, 2, ... in order, of one
+// acquisition, the last one ending the set, and tables that place every
+// chunk of the media.
+std::string CheckSet(const std::vector<std::string>& paths, const std::vector<SegmentFacts>& facts) {
+    const SegmentFacts* volume = nullptr;
+    std::uint64_t tableChunks = 0;
+    for (std::size_t index = 0; index < facts.size(); ++index) {
+        const SegmentFacts& segment = facts[index];
+        if (segment.number != index + 1) {
+            return paths[index] + " is segment " + std::to_string(segment.number) + " of its set, not segment " +
+                   std::to_string(index + 1);
+        }
+        if (!segment.setIdentifier.empty()) {
+            if (volume != nullptr && !volume->setIdentifier.empty() && segment.setIdentifier != volume->setIdentifier) {
+                return paths[index] + " belongs to another acquisition than " + paths.front() +
+                       " (its set identifier differs)";
+            }
+        }
+        if (volume == nullptr && segment.hasVolume) volume = &segment;
+        if (segment.last && index + 1 < facts.size()) {
+            return paths[index] + " ends its set, but " + paths[index + 1] + " follows it";
+        }
+        tableChunks += segment.tableChunks;
+    }
+    if (!facts.empty() && !facts.back().last) {
+        return "the EWF set stops at " + paths.back() + ", which is not its last segment: " +
+               MissingSegments(paths.front(), facts.size() + 1) + " missing";
+    }
+    if (volume != nullptr && tableChunks < volume->mediaChunks) {
+        return "the EWF set places " + std::to_string(tableChunks) + " of the " + std::to_string(volume->mediaChunks) +
+               " chunks of its media: segments are missing or cut short";
+    }
+    return {};
+}
 
 }  // namespace
 
 std::string CheckEwfSegments(const std::vector<std::string>& paths) {
     fs::path counted;  // the segment whose set setBytes holds
     std::int64_t setBytes = 0;
+    std::vector<SegmentFacts> facts;
     for (const std::string& path : paths) {
         File file(std::fopen(path.c_str(), "rb"));
         if (!file) return path + " cannot be read";
@@ -173,10 +272,12 @@ std::string CheckEwfSegments(const std::vector<std::string>& paths) {
             setBytes = SegmentSetBytes(segment);
             counted = segment;
         }
-        std::string problem = SegmentChecker(file.get(), size, setBytes).Check();
+        SegmentChecker checker(file.get(), size, setBytes);
+        std::string problem = checker.Check();
         if (!problem.empty()) return path + " " + problem;
+        facts.push_back(checker.Facts());
     }
-    return {};
+    return CheckSet(paths, facts);
 }
 
 }  // namespace xthost

@@ -16,6 +16,7 @@
 #include "xthost/evidence/evidence.h"
 #include "xthost/functions/host.h"
 #include "xthost/run/failure_watch.h"
+#include "xthost/run/integrity.h"
 #include "xthost/run/options.h"
 #include "xthost/run/output_capture.h"
 #include "xthost/run/run.h"
@@ -34,6 +35,7 @@ enum ExitCode {
     kSuccess = 0,
     kBadUsage = 1,
     kFailedMessages = 1,
+    kDamagedEvidence = 1,
     kBadEvidence = 2,
     kXTensionFailed = 3,
     kStopped = 130
@@ -150,6 +152,13 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     // Runs take place in the run folder, beside the arranged copy of xthost.
     host.caseFolder = ToUtf16(ExecutableFolder());
     for (const auto& volume : evidence->Volumes()) volume->block = options.block;
+    bool verifyFailed = false;
+    if (options.verify) {
+        std::string line;
+        Verdict verdict = VerifyMedia(*evidence, host.Progress(), line);
+        std::fprintf(HostErrorStream(), "xthost: %s\n", line.c_str());
+        verifyFailed = verdict == Verdict::kMismatch || verdict == Verdict::kUnreadable;
+    }
 
     RunSettings settings;
     settings.operation = EffectiveOperation(options);
@@ -163,8 +172,18 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     if (!outcome.started) {
         return Fail(kXTensionFailed, "the X-Tension declined to run (XT_Init returned a negative value)");
     }
+    std::vector<ByteRange> damaged = evidence->DamagedRanges();
+    for (const std::string& line : DamageLines(evidence->FileName(), damaged)) {
+        std::fprintf(HostErrorStream(), "xthost: %s\n", line.c_str());
+    }
     if (options.summary) host.Messages().WriteLines(Summary(*evidence, outcome));
-    return outcome.stopped ? kStopped : kSuccess;
+    if (outcome.stopped) return kStopped;
+    if (verifyFailed) return Fail(kDamagedEvidence, "the media did not verify against the hashes stored with it (--verify)");
+    if (options.failOnDamage && !damaged.empty()) {
+        return Fail(kDamagedEvidence,
+                    std::to_string(damaged.size()) + " damaged range(s) of the evidence were read (--fail-on-damage)");
+    }
+    return kSuccess;
 }
 
 }  // namespace

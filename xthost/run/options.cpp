@@ -41,6 +41,10 @@ const char* const kUsage =
     "  --fail-on PATTERN     exit code 1 when a message line matches PATTERN, an\n"
     "                        ECMAScript regular expression found anywhere in the line\n"
     "                        (repeatable)\n"
+    "  --fail-on-damage      exit code 1 when data of the evidence was read that could\n"
+    "                        not be read true (an E01 chunk whose checksum fails)\n"
+    "  --verify              before the run, compare the media hashes stored in an E01\n"
+    "                        with those of its media; exit code 1 when they differ\n"
     "  --about               call XT_About instead of running over evidence\n"
     "  --select FILE...      the files chosen in the X-Tension's file dialogs: with\n"
     "                        --about the arguments up to the next option; in a run,\n"
@@ -168,6 +172,10 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
                 return false;
             }
             options.failOn.push_back(text);
+        } else if (argument == "--fail-on-damage") {
+            options.failOnDamage = true;
+        } else if (argument == "--verify") {
+            options.verify = true;
         } else if (argument == "--about") {
             options.about = true;
         } else if (argument == "--select") {

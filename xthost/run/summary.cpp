@@ -61,6 +61,10 @@ std::string Summary(const Evidence& evidence, const RunOutcome& outcome) {
     for (std::size_t index = 0; index < evidence.Volumes().size() && index < outcome.volumes.size(); ++index) {
         SummariseVolume(out, *evidence.Volumes()[index], outcome.volumes[index]);
     }
+    std::size_t damaged = evidence.DamagedRanges().size();
+    if (damaged > 0) {
+        out << "Damaged ranges of the evidence read: " << damaged << " (listed on standard error)\n";
+    }
     if (outcome.aborted) out << "The X-Tension aborted the run.\n";
     if (outcome.stopped) out << "The run was stopped on request.\n";
     return out.str();

@@ -122,6 +122,11 @@ rm -f "$out"/sample.E01 "$out"/sample-split.0*
 ewfacquire -u -q -t "$out/sample" -f encase6 -c deflate:best -C "XT-0001" -D "xthost sample volume" \
     -e "xthost" -E "1" -N "made by make_sample_image.sh" "$img" >/dev/null
 split -b 4194304 -d -a 3 --numeric-suffixes=1 "$img" "$out/sample-split."
+# The same again as a set of 1 MiB segments, uncompressed, with MD5 and
+# SHA-1 stored: the tests take its segments away, swap and damage them.
+rm -f "$out"/sample-set.E*
+ewfacquire -u -q -t "$out/sample-set" -f encase6 -c none -S 1MiB -d sha1 -C "XT-0002" -D "xthost sample set" \
+    -e "xthost" -E "2" -N "made by make_sample_image.sh" "$img" >/dev/null
 
 # --- an NTFS volume -------------------------------------------------------
 # mkntfs -T dates the system files 1970; ntfscp writes the files (small ones

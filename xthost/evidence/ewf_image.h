@@ -1,0 +1,60 @@
+// An E01 segment set read through libewf by the host itself, handed to TSK
+// as an image: so that every segment that libewf would find is checked
+// first, and the chunks whose checksums fail are known and can be reported
+// instead of reading as good data.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <tsk/libtsk.h>
+
+namespace xthost {
+
+struct ByteRange {
+    std::int64_t first;
+    std::int64_t last;  // inclusive
+    bool operator==(const ByteRange&) const = default;
+};
+
+// The media hashes an acquisition stored; empty when it stored none.
+struct StoredHashes {
+    std::vector<std::uint8_t> md5;
+    std::vector<std::uint8_t> sha1;
+};
+
+class EwfImage {
+public:
+    // The segments of the set: those given, or, for one path, every segment
+    // that libewf finds by name from it. Checked, then opened; null with a
+    // one-line reason.
+    static std::unique_ptr<EwfImage> Open(const std::vector<std::string>& paths, std::string& error);
+    ~EwfImage();
+    EwfImage(const EwfImage&) = delete;
+    EwfImage& operator=(const EwfImage&) = delete;
+
+    // The image for TSK; closed with tsk_img_close, before this object ends.
+    TSK_IMG_INFO* TakeImage();
+    const std::vector<std::string>& Segments() const { return segments_; }
+    std::int64_t MediaSize() const { return mediaSize_; }
+    // The media's bytes at `offset`; -1 when libewf cannot read them.
+    std::int64_t Read(std::int64_t offset, std::uint8_t* buffer, std::size_t count) const;
+    // The ranges of the media read so far whose chunks failed their checksum.
+    std::vector<ByteRange> DamagedRanges() const;
+    StoredHashes Stored() const;
+
+private:
+    EwfImage() = default;
+
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+    std::vector<std::string> segments_;
+    std::int64_t mediaSize_ = 0;
+    std::uint32_t sectorSize_ = 512;
+};
+
+}  // namespace xthost

@@ -1,0 +1,23 @@
+// The evidence's integrity as a run reports it: the media hashes that an
+// E01's acquisition stored, compared with the media (--verify), and the
+// ranges whose data could not be read true.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "xthost/evidence/evidence.h"
+#include "xthost/terminal/progress_window.h"
+
+namespace xthost {
+
+enum class Verdict { kMatch, kMismatch, kNothingStored, kUnreadable };
+
+// Reads all of the media, with progress, and compares its hashes with the
+// stored ones; `line` is the one result line.
+Verdict VerifyMedia(const Evidence& evidence, ProgressWindow& progress, std::string& line);
+
+// One line per damaged range: where it is and what that means.
+std::vector<std::string> DamageLines(const std::string& fileName, const std::vector<ByteRange>& ranges);
+
+}  // namespace xthost
