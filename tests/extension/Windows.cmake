@@ -69,9 +69,11 @@ foreach(version ${QUILLON_WINDOWS_PYTHONS})
     DISCOVERY_TIMEOUT ${QUILLON_DISCOVERY_TIMEOUT} PROPERTIES ENVIRONMENT "WINEPATH=${python_path}")
   add_test(NAME ${prefix}RunTimesSideBySide COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_python_runtimes.sh
     ${CMAKE_OBJDUMP} $<TARGET_FILE:Quillon> ${python_folder})
-  quillon_add_failed_start(${prefix}WrongHome init_fs_encoding "WINEPATH=${python_path}"
+  # CPython's reason: "init_fs_encoding: ..." up to 3.12, "Failed to import
+  # encodings module" from 3.13 on.
+  quillon_add_failed_start(${prefix}WrongHome encoding "WINEPATH=${python_path}"
     "PYTHONHOME=C:\\no-such-python-home")
-  quillon_add_failed_start(${prefix}EncodingsThatFail init_fs_encoding "WINEPATH=${python_path}"
+  quillon_add_failed_start(${prefix}EncodingsThatFail encoding "WINEPATH=${python_path}"
     "PYTHONPATH=${damaged_windows}")
   # A python3.dll whose versioned library is gone: no usable CPython.
   set(orphan_folder ${CMAKE_BINARY_DIR}/bin/python-orphans/${version})
