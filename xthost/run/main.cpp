@@ -49,10 +49,11 @@ int Fail(int code, const std::string& reason) {
     return code;
 }
 
-// The first Ctrl-C asks the run to stop after the current call; a second
-// one ends the process.
+// The first Ctrl-C is the host's Abort: the run stops after the current
+// call, as it ends a volume and the run (XT_Finalize, XT_Done); a second one
+// ends the process.
 void OnInterrupt(int) {
-    Host::Instance().stopRequested = true;
+    Host::Instance().RequestStop(StopReason::kExaminer);
     std::signal(SIGINT, SIG_DFL);
 }
 
@@ -138,7 +139,7 @@ int RunAbout(XTension& xtension) {
     return kSuccess;
 }
 
-int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& capture) {
+int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& capture, const FailureWatch& watch) {
     std::string error;
     std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error);
     if (!evidence) return Fail(kBadEvidence, error);
@@ -155,9 +156,14 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     bool verifyFailed = false;
     if (options.verify) {
         std::string line;
-        Verdict verdict = VerifyMedia(*evidence, host.Progress(), line);
+        Verdict verdict =
+            VerifyMedia(*evidence, host.Progress(), line, [&host] { return host.Stopping() != StopReason::kNone; });
         std::fprintf(HostErrorStream(), "xthost: %s\n", line.c_str());
         verifyFailed = verdict == Verdict::kMismatch || verdict == Verdict::kUnreadable;
+        if (verdict == Verdict::kStopped) {
+            host.Attach(nullptr);
+            return Fail(kStopped, "stopped by Ctrl-C before the run; the X-Tension was not called");
+        }
     }
 
     RunSettings settings;
@@ -169,6 +175,7 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     capture.Stop();
     host.Messages().EndLine();
     host.Attach(nullptr);
+    outcome.failedStatements = watch.FailedStatements();
     if (!outcome.started) {
         return Fail(kXTensionFailed, "the X-Tension declined to run (XT_Init returned a negative value)");
     }
@@ -177,7 +184,11 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
         std::fprintf(HostErrorStream(), "xthost: %s\n", line.c_str());
     }
     if (options.summary) host.Messages().WriteLines(Summary(*evidence, outcome));
-    if (outcome.stopped) return kStopped;
+    if (outcome.stopped == StopReason::kExaminer) return kStopped;
+    if (outcome.stopped == StopReason::kFailureLimit) {
+        return Fail(kFailedMessages, "the run was stopped after " + GroupedNumber(static_cast<std::int64_t>(options.maxFailures)) +
+                                         " failed statement(s) (--max-failures)");
+    }
     if (verifyFailed) return Fail(kDamagedEvidence, "the media did not verify against the hashes stored with it (--verify)");
     if (options.failOnDamage && !damaged.empty()) {
         return Fail(kDamagedEvidence,
@@ -223,13 +234,15 @@ int main(int argc, char** argv) {
 
     MessageWindow& messages = Host::Instance().Messages();
     Host::Instance().Progress();
-    FailureWatch watch(options.failOnError, options.failOn);
+    FailureWatch watch(options.failOnError, options.failOn, options.maxFailures,
+                       [] { Host::Instance().RequestStop(StopReason::kFailureLimit); });
     messages.lineEnded = [&watch](const std::string& line) { watch.Check(line); };
+    messages.lineStarted = [&watch](const std::string& start) { watch.Started(start); };
     int code = kSuccess;
     {
         OutputCapture capture(messages);
         Host::Instance().callEnded = [&capture] { capture.Settle(); };
-        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture);
+        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture, watch);
         Host::Instance().callEnded = nullptr;
     }
     messages.EndLine();

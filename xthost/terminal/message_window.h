@@ -43,8 +43,10 @@ public:
     // first.
     std::function<void()> beforeMessage;
     // Called with each message line (UTF-8, without its line feed) when it
-    // ends.
+    // ends, and with its first message when it begins (after that message
+    // is written).
     std::function<void(const std::string&)> lineEnded;
+    std::function<void(const std::string&)> lineStarted;
 
 private:
     void Write(std::string_view bytes);
