@@ -15,6 +15,7 @@
 
 #include "xthost/evidence/evidence.h"
 #include "xthost/functions/host.h"
+#include "xthost/run/entry_watch.h"
 #include "xthost/run/failure_watch.h"
 #include "xthost/run/integrity.h"
 #include "xthost/run/options.h"
@@ -122,18 +123,26 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
 
 int RunAbout(XTension& xtension) {
     Host& host = Host::Instance();
+    EnterEntryPoint("XT_Init");
     std::int32_t init = xtension.Init(kHostVersion, init_flag::kForensics | init_flag::kAboutOnly, nullptr, nullptr);
+    LeaveEntryPoint();
     host.CallEnded();
     if (init < 0) {
         return Fail(kXTensionFailed, "the X-Tension declined to start (XT_Init returned a negative value)");
     }
     if (xtension.About != nullptr) {
+        EnterEntryPoint("XT_About");
         xtension.About(nullptr, nullptr);
+        LeaveEntryPoint();
         host.CallEnded();
     } else {
         std::fprintf(HostErrorStream(), "xthost: the X-Tension has no XT_About\n");
     }
-    if (xtension.Done != nullptr) xtension.Done(nullptr);
+    if (xtension.Done != nullptr) {
+        EnterEntryPoint("XT_Done");
+        xtension.Done(nullptr);
+        LeaveEntryPoint();
+    }
     host.CallEnded();
     host.Messages().EndLine();
     return kSuccess;
@@ -143,6 +152,9 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     std::string error;
     std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error);
     if (!evidence) return Fail(kBadEvidence, error);
+    // Damage that did not stop the opening is never silent.
+    for (const std::string& line : evidence->Damage())
+        std::fprintf(HostErrorStream(), "xthost: warning: %s: %s\n", options.images.front().c_str(), line.c_str());
     Host& host = Host::Instance();
     host.Attach(evidence.get());
     host.primaryHash = options.primaryHash;
@@ -190,11 +202,47 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
                                          " failed statement(s) (--max-failures)");
     }
     if (verifyFailed) return Fail(kDamagedEvidence, "the media did not verify against the hashes stored with it (--verify)");
-    if (options.failOnDamage && !damaged.empty()) {
-        return Fail(kDamagedEvidence,
-                    std::to_string(damaged.size()) + " damaged range(s) of the evidence were read (--fail-on-damage)");
+    if (options.failOnDamage && (!damaged.empty() || !evidence->Damage().empty())) {
+        std::string what;
+        if (!damaged.empty()) what = std::to_string(damaged.size()) + " damaged range(s) of the evidence were read";
+        if (!evidence->Damage().empty()) {
+            if (!what.empty()) what += " and ";
+            what += "the evidence is damaged (" + std::to_string(evidence->Damage().size()) + " warning(s))";
+        }
+        return Fail(kDamagedEvidence, what + " (--fail-on-damage)");
     }
     return kSuccess;
+}
+
+// The run itself: the X-Tension loaded and called, in this process.
+int RunHere(const Options& options) {
+    XTension xtension(options.xtension.empty() ? DefaultXTension() : options.xtension);
+    if (!xtension.Loaded()) return Fail(kXTensionFailed, xtension.Error());
+    AnswerFileDialogs(options.selection, options.selectGiven);
+    std::signal(SIGINT, OnInterrupt);
+    // Python's standard streams write through, so that what a script writes
+    // reaches the capture before the message that follows it.
+    setenv("PYTHONUNBUFFERED", "1", 0);
+
+    MessageWindow& messages = Host::Instance().Messages();
+    Host::Instance().Progress();
+    FailureWatch watch(options.failOnError, options.failOn, options.maxFailures,
+                       [] { Host::Instance().RequestStop(StopReason::kFailureLimit); });
+    messages.lineEnded = [&watch](const std::string& line) { watch.Check(line); };
+    messages.lineStarted = [&watch](const std::string& start) { watch.Started(start); };
+    int code = kSuccess;
+    {
+        OutputCapture capture(messages);
+        Host::Instance().callEnded = [&capture] { capture.Settle(); };
+        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture, watch);
+        Host::Instance().callEnded = nullptr;
+    }
+    messages.EndLine();
+    if (code == kSuccess && watch.Failures() > 0) {
+        code = Fail(kFailedMessages, std::to_string(watch.Failures()) +
+                                         " message line(s) failed the run (--fail-on-error, --fail-on)");
+    }
+    return code;
 }
 
 }  // namespace
@@ -224,31 +272,11 @@ int main(int argc, char** argv) {
         return RunInRunFolder(arguments, options);
     }
 
-    XTension xtension(options.xtension.empty() ? DefaultXTension() : options.xtension);
-    if (!xtension.Loaded()) return Fail(kXTensionFailed, xtension.Error());
-    AnswerFileDialogs(options.selection, options.selectGiven);
-    std::signal(SIGINT, OnInterrupt);
-    // Python's standard streams write through, so that what a script writes
-    // reaches the capture before the message that follows it.
-    setenv("PYTHONUNBUFFERED", "1", 0);
-
-    MessageWindow& messages = Host::Instance().Messages();
-    Host::Instance().Progress();
-    FailureWatch watch(options.failOnError, options.failOn, options.maxFailures,
-                       [] { Host::Instance().RequestStop(StopReason::kFailureLimit); });
-    messages.lineEnded = [&watch](const std::string& line) { watch.Check(line); };
-    messages.lineStarted = [&watch](const std::string& start) { watch.Started(start); };
-    int code = kSuccess;
-    {
-        OutputCapture capture(messages);
-        Host::Instance().callEnded = [&capture] { capture.Settle(); };
-        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture, watch);
-        Host::Instance().callEnded = nullptr;
-    }
-    messages.EndLine();
-    if (code == kSuccess && watch.Failures() > 0) {
-        code = Fail(kFailedMessages, std::to_string(watch.Failures()) +
-                                         " message line(s) failed the run (--fail-on-error, --fail-on)");
-    }
+    // The run in a child process, which the X-Tension may end itself.
+    int supervised = SuperviseRun();
+    if (supervised >= 0) return supervised;
+    int code = RunHere(options);
+    std::fflush(nullptr);
+    RunEnded(code);
     return code;
 }
