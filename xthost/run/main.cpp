@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "xthost/run/integrity.h"
 #include "xthost/run/options.h"
 #include "xthost/run/output_capture.h"
+#include "xthost/run/results.h"
 #include "xthost/run/run.h"
 #include "xthost/run/run_folder.h"
 #include "xthost/run/termination.h"
@@ -44,9 +46,35 @@ enum ExitCode {
 // Set for the xthost started in a run folder.
 constexpr const char* kInRunFolder = "XTHOST_IN_RUN_FOLDER";
 
-int Fail(int code, const std::string& reason) {
+// How the run ended, as the results file gives it: the exit code, a word
+// for the reason and the line that said why.
+ResultsExit runEnd{kSuccess, "done", std::nullopt};
+
+int Fail(int code, const char* why, const std::string& reason) {
     std::fprintf(HostErrorStream(), "xthost: %s\n", reason.c_str());
+    runEnd = ResultsExit{code, why, reason};
     return code;
+}
+
+ResultsHeader HeaderOf(const Options& options) {
+    ResultsHeader header;
+    header.evidence = options.images;
+    if (!options.about) header.operation = EffectiveOperation(options);
+    header.primaryHash = options.primaryHash;
+    header.secondaryHash = options.secondaryHash;
+    return header;
+}
+
+// A results file that holds how the run ended only, written by the xthost
+// that arranged a run folder when the one it started could not write its
+// own (it could not be started, or a signal ended it).
+void WriteEndOnly(const Options& options, const ResultsExit& end) {
+    if (options.results.empty()) return;
+    ResultsFile results;
+    std::string error;
+    if (!results.Open(options.results, HeaderOf(options), error) || !results.Finish(end, error)) {
+        std::fprintf(HostErrorStream(), "xthost: %s\n", error.c_str());
+    }
 }
 
 // The first Ctrl-C asks the run to stop after the current call; a second
@@ -72,12 +100,20 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
     };
     if (temporary) {
         std::string pattern = (std::filesystem::temp_directory_path() / "xthost-run-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return finish(Fail(kBadUsage, "cannot create a temporary run folder"));
+        if (mkdtemp(pattern.data()) == nullptr) {
+            Fail(kBadUsage, "run-folder", "cannot create a temporary run folder");
+            WriteEndOnly(options, runEnd);
+            return finish(kBadUsage);
+        }
         folder = pattern;
     }
     std::string error;
     std::string executable = ArrangeRunFolder(folder, options.scripts, error);
-    if (executable.empty()) return finish(Fail(kBadUsage, error));
+    if (executable.empty()) {
+        Fail(kBadUsage, "run-folder", error);
+        WriteEndOnly(options, runEnd);
+        return finish(kBadUsage);
+    }
     if (TerminationSignal() != 0) return finish(kBadUsage);
     std::vector<std::string> childArguments{executable};
     const std::vector<std::size_t>& arrangement = options.arrangementArguments;
@@ -106,7 +142,18 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
     while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     PassSignalsTo(0);
-    if (child < 0) return finish(Fail(kBadUsage, "cannot start the run folder's xthost"));
+    if (child < 0) {
+        Fail(kBadUsage, "run-folder", "cannot start the run folder's xthost");
+        WriteEndOnly(options, runEnd);
+        return finish(kBadUsage);
+    }
+    // A signal ended the run before its own results file was in place.
+    if (WIFSIGNALED(status)) {
+        int signal = WTERMSIG(status);
+        WriteEndOnly(options, ResultsExit{128 + signal, "signal",
+                                          "the run was ended by signal " + std::to_string(signal) + " (" +
+                                              strsignal(signal) + ")"});
+    }
     // Ended by SIGINT, SIGTERM or SIGHUP: so does this process, once the
     // folder is gone; other signals (a crash) give their number.
     if (WIFSIGNALED(status) && TerminationSignal() == 0) {
@@ -124,7 +171,8 @@ int RunAbout(XTension& xtension) {
     std::int32_t init = xtension.Init(kHostVersion, init_flag::kForensics | init_flag::kAboutOnly, nullptr, nullptr);
     host.CallEnded();
     if (init < 0) {
-        return Fail(kXTensionFailed, "the X-Tension declined to start (XT_Init returned a negative value)");
+        return Fail(kXTensionFailed, "xtension-failed",
+                    "the X-Tension declined to start (XT_Init returned a negative value)");
     }
     if (xtension.About != nullptr) {
         xtension.About(nullptr, nullptr);
@@ -138,10 +186,10 @@ int RunAbout(XTension& xtension) {
     return kSuccess;
 }
 
-int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& capture) {
+int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& capture, ResultsFile& results) {
     std::string error;
     std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error);
-    if (!evidence) return Fail(kBadEvidence, error);
+    if (!evidence) return Fail(kBadEvidence, "bad-evidence", error);
     Host& host = Host::Instance();
     host.Attach(evidence.get());
     host.primaryHash = options.primaryHash;
@@ -170,19 +218,27 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     host.Messages().EndLine();
     host.Attach(nullptr);
     if (!outcome.started) {
-        return Fail(kXTensionFailed, "the X-Tension declined to run (XT_Init returned a negative value)");
+        return Fail(kXTensionFailed, "xtension-failed", "the X-Tension declined to run (XT_Init returned a negative value)");
     }
     std::vector<ByteRange> damaged = evidence->DamagedRanges();
     for (const std::string& line : DamageLines(evidence->FileName(), damaged)) {
         std::fprintf(HostErrorStream(), "xthost: %s\n", line.c_str());
     }
     if (options.summary) host.Messages().WriteLines(Summary(*evidence, outcome));
-    if (outcome.stopped) return kStopped;
-    if (verifyFailed) return Fail(kDamagedEvidence, "the media did not verify against the hashes stored with it (--verify)");
+    results.Run(*evidence, outcome);
+    if (outcome.stopped) {
+        runEnd = ResultsExit{kStopped, "stopped", std::nullopt};
+        return kStopped;
+    }
+    if (verifyFailed) {
+        return Fail(kDamagedEvidence, "not-verified",
+                    "the media did not verify against the hashes stored with it (--verify)");
+    }
     if (options.failOnDamage && !damaged.empty()) {
-        return Fail(kDamagedEvidence,
+        return Fail(kDamagedEvidence, "damaged-evidence",
                     std::to_string(damaged.size()) + " damaged range(s) of the evidence were read (--fail-on-damage)");
     }
+    if (outcome.aborted) runEnd.reason = "xtension-aborted";
     return kSuccess;
 }
 
@@ -209,12 +265,24 @@ int main(int argc, char** argv) {
     bool inRunFolder = std::getenv(kInRunFolder) != nullptr;
     unsetenv(kInRunFolder);
     if (!options.scripts.empty() || !options.runFolder.empty()) {
-        if (inRunFolder) return Fail(kBadUsage, "the run folder's xthost was given --script or --run-folder");
+        if (inRunFolder) return Fail(kBadUsage, "bad-command-line", "the run folder's xthost was given --script or --run-folder");
         return RunInRunFolder(arguments, options);
     }
 
+    // Made before anything runs, so that a folder it cannot be written to
+    // is known at once; written however the run ends.
+    ResultsFile results;
+    if (!options.results.empty() && !results.Open(options.results, HeaderOf(options), error)) {
+        return Fail(kBadUsage, "bad-command-line", error);
+    }
+    auto finishResults = [&results](int code) {
+        std::string failure;
+        if (results.Finish(runEnd, failure)) return code;
+        std::fprintf(HostErrorStream(), "xthost: %s\n", failure.c_str());
+        return code == kSuccess ? kBadUsage : code;
+    };
     XTension xtension(options.xtension.empty() ? DefaultXTension() : options.xtension);
-    if (!xtension.Loaded()) return Fail(kXTensionFailed, xtension.Error());
+    if (!xtension.Loaded()) return finishResults(Fail(kXTensionFailed, "xtension-failed", xtension.Error()));
     AnswerFileDialogs(options.selection, options.selectGiven);
     std::signal(SIGINT, OnInterrupt);
     // Python's standard streams write through, so that what a script writes
@@ -224,18 +292,27 @@ int main(int argc, char** argv) {
     MessageWindow& messages = Host::Instance().Messages();
     Host::Instance().Progress();
     FailureWatch watch(options.failOnError, options.failOn);
-    messages.lineEnded = [&watch](const std::string& line) { watch.Check(line); };
+    messages.lineEnded = [&watch, &results](const std::string& line) {
+        watch.Check(line);
+        results.Message(line);
+    };
+    messages.markedLineWritten = [&results](std::string_view marker, std::string_view line) {
+        results.Output(marker, line);
+    };
     int code = kSuccess;
     {
         OutputCapture capture(messages);
         Host::Instance().callEnded = [&capture] { capture.Settle(); };
-        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture);
+        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture, results);
         Host::Instance().callEnded = nullptr;
     }
     messages.EndLine();
+    messages.lineEnded = nullptr;
+    messages.markedLineWritten = nullptr;
     if (code == kSuccess && watch.Failures() > 0) {
-        code = Fail(kFailedMessages, std::to_string(watch.Failures()) +
-                                         " message line(s) failed the run (--fail-on-error, --fail-on)");
+        code = Fail(kFailedMessages, "failed-messages",
+                    std::to_string(watch.Failures()) + " message line(s) failed the run (--fail-on-error, --fail-on)");
     }
-    return code;
+    results.SetLinesFailingRun(watch.Failures());
+    return finishResults(code);
 }

@@ -43,6 +43,7 @@ struct Options {
     std::vector<std::string> failOn;      // so does a message line that matches one of these
     bool failOnDamage = false;            // so does evidence data that could not be read true
     bool verify = false;                  // compare an E01's stored media hashes with its media first
+    std::string results;                  // the results file (JSON) to write; empty: none
     bool help = false;
     bool version = false;
 };

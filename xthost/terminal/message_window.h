@@ -45,6 +45,8 @@ public:
     // Called with each message line (UTF-8, without its line feed) when it
     // ends.
     std::function<void(const std::string&)> lineEnded;
+    // Called with each line written by WriteMarkedLine, and its marker.
+    std::function<void(std::string_view marker, std::string_view line)> markedLineWritten;
 
 private:
     void Write(std::string_view bytes);

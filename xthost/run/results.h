@@ -1,0 +1,95 @@
+// The results file (--results FILE.json): what a run did, for a CI to read.
+// Message lines are written as they end, so the file never holds them in
+// memory; the rest when the run is over. The file is written into a
+// temporary file beside FILE and renamed to FILE at the end, so that a
+// reader sees the whole file or none, and it is written however the run
+// ends (a refused image, an X-Tension that cannot start, a stop).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "xthost/evidence/evidence.h"
+#include "xthost/run/json_writer.h"
+#include "xthost/run/run.h"
+
+namespace xthost {
+
+// What the run was asked to do, written at the file's start.
+struct ResultsHeader {
+    std::vector<std::string> evidence;        // the image's files as given
+    std::optional<std::uint32_t> operation;   // none for --about
+    std::int64_t primaryHash = 0;
+    std::int64_t secondaryHash = 0;
+};
+
+// How the run ended.
+struct ResultsExit {
+    int code = 0;
+    std::string reason;                 // one of the documented words ("done", "stopped", ...)
+    std::optional<std::string> text;    // the xthost: line that said why, if any
+};
+
+class ResultsFile {
+public:
+    static constexpr const char* kSchema = "xthost-results/1";
+
+    ResultsFile() = default;
+    ~ResultsFile();
+    ResultsFile(const ResultsFile&) = delete;
+    ResultsFile& operator=(const ResultsFile&) = delete;
+
+    // Starts the temporary file beside `path`; false with a reason when it
+    // cannot be made.
+    bool Open(const std::string& path, const ResultsHeader& header, std::string& error);
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // One message line (UTF-8, without its line feed).
+    void Message(const std::string& line);
+    // One line that the X-Tension wrote to its standard output or error,
+    // with the marker it has in the message window.
+    void Output(std::string_view marker, std::string_view line);
+    // The message lines that failed the run (--fail-on-error, --fail-on).
+    void SetLinesFailingRun(std::size_t count) { linesFailingRun_ = count; }
+
+    // The volumes: their counts and what the X-Tension left on their items,
+    // and the evidence's damaged ranges. Ends the message lines.
+    void Run(const Evidence& evidence, const RunOutcome& outcome);
+
+    // Writes the rest and moves the file into place; false with a reason.
+    bool Finish(const ResultsExit& exit, std::string& error);
+
+private:
+    struct FailureGroup {
+        std::string text;
+        std::int64_t count = 0;
+        std::int64_t firstMessage = 0;  // its index in "messages"
+    };
+
+    void EndMessages();
+    void WriteVolume(const Volume& volume, const VolumeOutcome& result);
+    void Discard();
+
+    std::string path_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    std::optional<JsonWriter> json_;
+    bool messagesOpen_ = false;
+    bool runWritten_ = false;
+    std::int64_t messages_ = 0;
+    std::int64_t failedStatements_ = 0;
+    std::vector<FailureGroup> failureGroups_;
+    std::unordered_map<std::string, std::size_t> failureIndex_;
+    std::size_t linesFailingRun_ = 0;
+    // The X-Tension's own output lines, kept apart until the end.
+    std::FILE* output_ = nullptr;
+    std::optional<JsonWriter> outputJson_;
+    bool anyOutput_ = false;
+};
+
+}  // namespace xthost
