@@ -165,38 +165,62 @@ TEST_F(BadEvidence, HostileNumbersAreRefusedWithOneLine) {
     }
 }
 
-// GUID partition tables: the sample volume as the one partition of a disk,
-// and entries whose numbers no disk has.
-TEST_F(BadEvidence, GptDisksGiveTheirPartitionsOrOneLine) {
+// GUID partition tables: the sample volume as a partition of a disk, beside
+// entries whose numbers no disk has.
+TEST_F(BadEvidence, GptDisksGiveWhatTheirTablesHold) {
     const std::string volume = SampleBytes("sample.img");
     const std::uint64_t volumeSectors = volume.size() / 512;
     const std::uint64_t diskSectors = 2048 + volumeSectors + 64;
+    const GptPartition sample{2048, 2048 + volumeSectors - 1, volume};
     struct Case {
         const char* name;
         std::vector<GptPartition> partitions;
-        std::size_t volumes;  // 0: refused
-        std::string reason;   // the line after the path, or the first volume's name
+        std::uint32_t entrySize;
+        std::string reason;  // the refusal after the path, or the first volume's name
+        std::int32_t items;  // of the first volume
+        std::vector<std::string> damage;
+    };
+    const std::string refused = "its GUID partition table is damaged (";
+    auto pastTheDisk = [&](int entry, std::uint64_t first) {
+        return "GUID partition entry " + std::to_string(entry) + ": sectors " + std::to_string(first) + " to " +
+               std::to_string(diskSectors + 100) + " run past the disk's " + std::to_string(diskSectors) +
+               " sectors, left out";
     };
     const Case cases[] = {
-        {"valid", {{2048, 2048 + volumeSectors - 1, volume}}, 1, "Partition 1 (FAT16, SAMPLE)"},
+        {"valid", {sample}, 128, "Partition 1 (FAT16, SAMPLE)", 22, {}},
         // TSK takes the length as end - start + 1: it wraps.
-        {"end-before-start", {{3000, 2500, ""}}, 0, ": partition 1's numbers do not fit: 18446744073709551117 sectors from 3000"},
+        {"end-before-start", {{3000, 2500, ""}}, 128,
+         ": partition 1's numbers do not fit: 18446744073709551117 sectors from 3000", 0, {}},
+        // TSK keeps the table; the partition it cannot hold is left out, and
+        // the one after it takes its number.
+        {"end-past-the-disk", {{diskSectors - 10, diskSectors + 100, ""}, sample}, 128,
+         "Partition 1 (FAT16, SAMPLE)", 22, {pastTheDisk(1, diskSectors - 10)}},
+        // TSK refuses the whole table; the entry within the disk is kept.
+        {"start-past-the-disk", {sample, {diskSectors + 10, diskSectors + 100, ""}}, 128,
+         "Partition 1 (FAT16, SAMPLE)", 22, {pastTheDisk(2, diskSectors + 10), refused}},
+        // No entry can be read: the protective MBR's partition, the whole disk.
+        {"zero-entry-size", {sample}, 0, "Partition 1 (none)", 1,
+         {"its GUID partition table gives entries of 0 bytes, which no table has, left out", refused}},
     };
     for (const Case& disk : cases) {
         SCOPED_TRACE(disk.name);
-        const std::string path = Make(std::string(disk.name) + ".img", GptDisk(diskSectors, disk.partitions));
+        const std::string path =
+            Make(std::string(disk.name) + ".img", GptDisk(diskSectors, disk.partitions, disk.entrySize));
         std::string error;
         auto evidence = xthost::Evidence::Open({path}, error);
-        if (disk.volumes == 0) {
+        if (disk.items == 0) {
             EXPECT_FALSE(evidence);
             EXPECT_EQ(error, path + disk.reason);
             continue;
         }
         ASSERT_TRUE(evidence) << error;
-        ASSERT_EQ(evidence->Volumes().size(), disk.volumes);
+        ASSERT_EQ(evidence->Volumes().size(), 1u);
         const xthost::Volume& first = *evidence->Volumes().front();
         EXPECT_EQ(xthost::ToUtf8(first.Name(1)), disk.reason);
-        EXPECT_EQ(first.Snapshot().Count(), 22);
+        EXPECT_EQ(first.Snapshot().Count(), disk.items);
+        ASSERT_EQ(evidence->Damage().size(), disk.damage.size());
+        for (std::size_t line = 0; line < disk.damage.size(); ++line)
+            EXPECT_EQ(evidence->Damage()[line].rfind(disk.damage[line], 0), 0u) << evidence->Damage()[line];
     }
 }
 

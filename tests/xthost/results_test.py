@@ -61,7 +61,7 @@ class ResultsOfARun(unittest.TestCase):
         self.assertEqual(r["operation"], 1)
         self.assertEqual(r["hash_types"], {"primary": "md5", "secondary": "sha1"})
         self.assertEqual(r["exit"], {"code": 0, "reason": "done", "text": None})
-        self.assertEqual(r["damaged_ranges"], [])
+        self.assertEqual((r["damaged_ranges"], r["damage_warnings"]), ([], []))
         self.assertEqual(self.leftovers, [])
 
     def test_every_message_line_in_order_with_hostile_text_kept(self):

@@ -11,7 +11,9 @@
 #include <filesystem>
 
 #include "xthost/evidence/checked.h"
+#include "xthost/evidence/gpt_entries.h"
 #include "xthost/evidence/library_bounds.h"
+#include "xthost/evidence/tsk_error.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -20,16 +22,6 @@ namespace {
 std::string BaseName(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// TSK's error text on one line.
-std::string TskError() {
-    const char* text = tsk_error_get();
-    std::string error = text != nullptr ? text : "";
-    tsk_error_reset();
-    std::replace(error.begin(), error.end(), '\n', ' ');
-    while (!error.empty() && error.back() == ' ') error.pop_back();
-    return error;
 }
 
 std::string CheckFile(const std::string& path) {
@@ -137,7 +129,7 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
     }
     if (evidence->image_ == nullptr) {
-        error = paths.front() + " is not a disk image that can be read (" + TskError() + ")";
+        error = paths.front() + " is not a disk image that can be read (" + TakeTskError() + ")";
         return nullptr;
     }
     TSK_IMG_INFO* image = evidence->image_;
@@ -166,40 +158,77 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     } else {
         // A disk with a GUID partition table is opened as one: TSK's
         // detection would also open the protective MBR's table, and leaks it
-        // when it prefers the GUID table. Closed on every way out, after the
-        // last look at its entries.
+        // when it prefers the GUID table.
         const TSK_VS_TYPE_ENUM tableType =
             HasGptHeader(image, evidence->sectorSize_) ? TSK_VS_TYPE_GPT : TSK_VS_TYPE_DETECT;
         PartitionTable table(tsk_vs_open(image, 0, tableType));
+        // The partitions in the table's blocks: TSK's allocated ones, or, when
+        // TSK refuses a GUID table that is there, the entries that lie within
+        // the disk.
+        struct Span {
+            std::uint64_t start;
+            std::uint64_t length;
+            int entry;  // 1-based in the table; 0: not known
+        };
+        std::vector<Span> spans;
+        std::uint64_t blockSize = evidence->sectorSize_;
         if (!table && tableType == TSK_VS_TYPE_GPT) {
-            // A GUID table that TSK refuses: its protective MBR's partition.
-            tsk_error_reset();
-            table.reset(tsk_vs_open(image, 0, TSK_VS_TYPE_DOS));
+            const std::string refusal = "its GUID partition table is damaged (" + TakeTskError() + ")";
+            GptEntries entries = ReadGptEntries(image, evidence->sectorSize_);
+            for (const std::string& line : entries.leftOut) evidence->damage_.push_back(line + ", left out");
+            if (entries.partitions.empty()) {
+                // Nothing of it can be trusted: the protective MBR's partition.
+                evidence->damage_.push_back(refusal + ": the disk is read by its protective MBR");
+                table.reset(tsk_vs_open(image, 0, TSK_VS_TYPE_DOS));
+            } else {
+                evidence->damage_.push_back(refusal + ": " + std::to_string(entries.partitions.size()) +
+                                            " partition(s) read from the entries that lie within the disk");
+                for (const GptPartition& entry : entries.partitions)
+                    spans.push_back({static_cast<std::uint64_t>(entry.firstSector),
+                                     static_cast<std::uint64_t>(entry.sectorCount), entry.entry});
+            }
         }
-        if (!table) {
+        if (table) {
+            blockSize = table->block_size;
+            for (TSK_PNUM_T index = 0; index < table->part_count; ++index) {
+                const TSK_VS_PART_INFO* part = tsk_vs_part_get(table.get(), index);
+                if (part != nullptr && (part->flags & TSK_VS_PART_FLAG_ALLOC) != 0)
+                    spans.push_back({part->start, part->len, part->slot_num >= 0 ? part->slot_num + 1 : 0});
+            }
+        } else if (spans.empty()) {
             tsk_error_reset();
             std::int64_t end = MbrPartitionsEnd(image);
             error = end > image->size ? Truncated(path, "its partition table", end, image->size)
                                       : path + ": no file system or partition table recognised";
             return nullptr;
         }
+        table.reset();
         int partition = 0;
-        for (TSK_PNUM_T index = 0; index < table->part_count; ++index) {
-            const TSK_VS_PART_INFO* part = tsk_vs_part_get(table.get(), index);
-            if (part == nullptr || (part->flags & TSK_VS_PART_FLAG_ALLOC) == 0) continue;
+        for (const Span& part : spans) {
             ++partition;
-            Checked offset = Checked(part->start) * table->block_size;
-            Checked length = Checked(part->len) * table->block_size;
+            Checked offset = Checked(part.start) * blockSize;
+            Checked length = Checked(part.length) * blockSize;
             Checked end = offset + length;
             std::string name = "partition " + std::to_string(partition);
             if (!end.Fits()) {
-                error = path + ": " + name + "'s numbers do not fit: " + std::to_string(part->len) + " sectors from " +
-                        std::to_string(part->start);
+                error = path + ": " + name + "'s numbers do not fit: " + std::to_string(part.length) + " sectors from " +
+                        std::to_string(part.start);
                 return nullptr;
             }
             if (end.Value() > image->size) {
-                error = Truncated(path, name, end.Value(), image->size);
-                return nullptr;
+                // A GUID table's other partitions are still true; an MBR
+                // partition past the end is a truncated image.
+                if (tableType != TSK_VS_TYPE_GPT) {
+                    error = Truncated(path, name, end.Value(), image->size);
+                    return nullptr;
+                }
+                const std::string entry =
+                    part.entry > 0 ? "GUID partition entry " + std::to_string(part.entry) : "a GUID partition";
+                evidence->damage_.push_back(entry + ": sectors " + std::to_string(part.start) + " to " +
+                                            std::to_string(part.start + part.length - 1) + " run past the disk's " +
+                                            std::to_string(image->size / blockSize) + " sectors, left out");
+                --partition;
+                continue;
             }
             auto volume = std::make_unique<Volume>(image, evidence->fileName_,
                                                    static_cast<int>(evidence->volumes_.size()) + 1, partition,
@@ -226,6 +255,8 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
             error = Refused(path, *volume);
             return nullptr;
         }
+        for (const std::string& line : volume->Warnings())
+            evidence->damage_.push_back(ToUtf8(volume->Name(1)) + ": " + line);
     }
     return evidence;
 }

@@ -38,6 +38,9 @@ public:
     std::uint32_t SectorSize() const { return sectorSize_; }
     bool Partitioned() const { return !partitions_.empty(); }
     const std::vector<std::unique_ptr<Volume>>& Volumes() const { return volumes_; }
+    // Damage met while opening that did not stop it: one line each (what was
+    // left out and what was read instead).
+    const std::vector<std::string>& Damage() const { return damage_; }
 
     // The E01 segment set the image is read from; null for a raw image.
     const EwfImage* Ewf() const { return ewf_.get(); }
@@ -62,6 +65,7 @@ private:
     std::uint32_t sectorSize_ = 512;
     std::vector<PartitionEntry> partitions_;
     std::vector<std::unique_ptr<Volume>> volumes_;
+    std::vector<std::string> damage_;
 };
 
 }  // namespace xthost

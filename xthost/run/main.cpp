@@ -190,6 +190,9 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     std::string error;
     std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error);
     if (!evidence) return Fail(kBadEvidence, "bad-evidence", error);
+    // Damage that did not stop the opening is never silent.
+    for (const std::string& line : evidence->Damage())
+        std::fprintf(HostErrorStream(), "xthost: warning: %s: %s\n", options.images.front().c_str(), line.c_str());
     Host& host = Host::Instance();
     host.Attach(evidence.get());
     host.primaryHash = options.primaryHash;
@@ -234,9 +237,14 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
         return Fail(kDamagedEvidence, "not-verified",
                     "the media did not verify against the hashes stored with it (--verify)");
     }
-    if (options.failOnDamage && !damaged.empty()) {
-        return Fail(kDamagedEvidence, "damaged-evidence",
-                    std::to_string(damaged.size()) + " damaged range(s) of the evidence were read (--fail-on-damage)");
+    if (options.failOnDamage && (!damaged.empty() || !evidence->Damage().empty())) {
+        std::string what;
+        if (!damaged.empty()) what = std::to_string(damaged.size()) + " damaged range(s) of the evidence were read";
+        if (!evidence->Damage().empty()) {
+            if (!what.empty()) what += " and ";
+            what += "the evidence is damaged (" + std::to_string(evidence->Damage().size()) + " warning(s))";
+        }
+        return Fail(kDamagedEvidence, "damaged-evidence", what + " (--fail-on-damage)");
     }
     if (outcome.aborted) runEnd.reason = "xtension-aborted";
     return kSuccess;

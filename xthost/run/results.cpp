@@ -235,6 +235,9 @@ void ResultsFile::Run(const Evidence& evidence, const RunOutcome& outcome) {
         json.EndObject();
     }
     json.EndArray();
+    json.Key("damage_warnings").BeginArray();
+    for (const std::string& warning : evidence.Damage()) json.String(warning);
+    json.EndArray();
     runWritten_ = true;
 }
 
@@ -247,6 +250,8 @@ bool ResultsFile::Finish(const ResultsExit& exit, std::string& error) {
         json.Key("volumes").BeginArray();
         json.EndArray();
         json.Key("damaged_ranges").BeginArray();
+        json.EndArray();
+        json.Key("damage_warnings").BeginArray();
         json.EndArray();
     }
     json.Key("output").BeginArray();

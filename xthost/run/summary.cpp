@@ -61,6 +61,8 @@ std::string Summary(const Evidence& evidence, const RunOutcome& outcome) {
     for (std::size_t index = 0; index < evidence.Volumes().size() && index < outcome.volumes.size(); ++index) {
         SummariseVolume(out, *evidence.Volumes()[index], outcome.volumes[index]);
     }
+    if (!evidence.Damage().empty())
+        out << "The evidence is damaged: " << evidence.Damage().size() << " warning(s) on standard error.\n";
     std::size_t damaged = evidence.DamagedRanges().size();
     if (damaged > 0) {
         out << "Damaged ranges of the evidence read: " << damaged << " (listed on standard error)\n";
