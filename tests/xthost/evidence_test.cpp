@@ -224,6 +224,65 @@ TEST_F(BadEvidence, GptDisksGiveWhatTheirTablesHold) {
     }
 }
 
+// An MBR disk whose extended partition chains `links` boot records, each
+// with one logical partition of 8 sectors after it; the last links back to
+// the first when `loops`.
+std::string ChainedDisk(std::uint32_t links, bool loops) {
+    const std::uint32_t step = 16;  // sectors per link: its record and its partition
+    std::string disk(static_cast<std::size_t>(1 + links) * step * 512, '\0');
+    auto entry = [&disk](std::uint64_t sector, int index, std::uint8_t type, std::uint32_t start, std::uint32_t count) {
+        std::size_t at = sector * 512 + 446 + index * 16;
+        disk[at + 4] = static_cast<char>(type);
+        for (int i = 0; i < 4; ++i) {
+            disk[at + 8 + i] = static_cast<char>(start >> (8 * i));
+            disk[at + 12 + i] = static_cast<char>(count >> (8 * i));
+        }
+        disk[sector * 512 + 510] = static_cast<char>(0x55);
+        disk[sector * 512 + 511] = static_cast<char>(0xAA);
+    };
+    entry(0, 0, 0x05, step, links * step);
+    for (std::uint32_t link = 0; link < links; ++link) {
+        const std::uint64_t record = step + static_cast<std::uint64_t>(link) * step;
+        entry(record, 0, 0x83, 8, 8);
+        if (link + 1 < links) entry(record, 1, 0x05, (link + 1) * step, step);
+        else if (loops) entry(record, 1, 0x05, 0, step);
+    }
+    return disk;
+}
+
+// A chain of extended boot records is followed up to 256 logical
+// partitions; the rest is left out with a warning, and a chain that loops
+// ends where it does.
+TEST_F(BadEvidence, ExtendedPartitionChainsAreBounded) {
+    struct Case {
+        const char* name;
+        std::uint32_t links;
+        bool loops;
+        std::size_t volumes;
+        std::vector<std::string> damage;
+    };
+    const Case cases[] = {
+        {"three", 3, false, 3, {}},
+        {"looping", 3, true, 3, {}},
+        {"as-many-as-the-bound", 256, false, 256, {}},
+        {"one-past-the-bound", 257, false, 256,
+         {"its extended partition chains more than 256 logical partitions: the first 256 are read, the rest left out"}},
+        {"long-and-looping", 2000, true, 256,
+         {"its extended partition chains more than 256 logical partitions: the first 256 are read, the rest left out"}},
+    };
+    for (const Case& disk : cases) {
+        SCOPED_TRACE(disk.name);
+        const std::string path = Make(std::string(disk.name) + ".img", ChainedDisk(disk.links, disk.loops));
+        std::string error;
+        auto evidence = xthost::Evidence::Open({path}, error);
+        ASSERT_TRUE(evidence) << error;
+        ASSERT_EQ(evidence->Volumes().size(), disk.volumes);
+        EXPECT_EQ(evidence->Volumes().front()->Offset(), (16 + 8) * 512);
+        EXPECT_EQ(evidence->Volumes().back()->Offset(), static_cast<std::int64_t>(disk.volumes * 16 + 8) * 512);
+        EXPECT_EQ(evidence->Damage(), disk.damage);
+    }
+}
+
 TEST_F(BadEvidence, SplitImageWithMissingSegmentsIsTruncated) {
     fs::copy_file(SamplePath("sample-split.001"), folder_ / "part.001");
     fs::copy_file(SamplePath("sample-split.002"), folder_ / "part.002");

@@ -181,15 +181,25 @@ class Endings(unittest.TestCase):
         self.assertEqual((about["operation"], about["evidence"]), (None, []))
         self.assertIn("XT_About", about["messages"])
 
-    def test_killed_run_in_a_run_folder(self):
-        # The run folder's xthost dies; the one that started it records why.
+    def test_a_run_that_ends_its_process_abnormally(self):
+        # The run's process cannot finish its file: the xthost that watches
+        # it writes one that says how it ended, and the part goes.
         with tempfile.TemporaryDirectory() as folder:
-            code, results, _ = run("-x", RESULTS_XT, "--run-folder", folder, "sample.img",
-                                   env={"RESULTS_XT_KILL_AT": "2"})
-        self.assertEqual(code, 137)
-        self.assertEqual(results["exit"]["code"], 137)
-        self.assertEqual(results["exit"]["reason"], "signal")
-        self.assertIn("signal 9", results["exit"]["text"])
+            cases = [
+                ("killed", [], {"RESULTS_XT_KILL_AT": "2"}, 137, "signal",
+                 "the X-Tension's process was ended by signal 9 (Killed) during XT_ProcessItemEx of item 5"),
+                ("killed in a run folder", ["--run-folder", folder], {"RESULTS_XT_KILL_AT": "2"}, 137, "signal",
+                 "the X-Tension's process was ended by signal 9 (Killed) during XT_ProcessItemEx of item 5"),
+                ("_exit(0)", [], {"RESULTS_XT_EXIT_AT": "2"}, 3, "xtension-ended-process",
+                 "the X-Tension ended the process during XT_ProcessItemEx of item 5"),
+            ]
+            for what, arguments, env, code, reason, text in cases:
+                with self.subTest(what):
+                    got, results, leftovers = run("-x", RESULTS_XT, *arguments, "sample.img", env=env)
+                    self.assertEqual(got, code)
+                    self.assertEqual(results["exit"], {"code": code, "reason": reason, "text": text})
+                    self.assertEqual((results["messages"], results["volumes"]), ([], []))
+                    self.assertEqual(leftovers, [])
 
     def test_a_folder_that_cannot_be_written_stops_the_run_before_it_starts(self):
         done = subprocess.run([XTHOST, "-x", PROBE_XT, "--results", "/nonexistent/r.json", "sample.img"],

@@ -6,8 +6,9 @@
 //
 // RESULTS_XT_INIT sets XT_Init's result; RESULTS_XT_STOP_AT=N raises SIGINT
 // (the examiner's Ctrl-C) in the N-th item call, RESULTS_XT_KILL_AT=N
-// SIGKILL.
+// SIGKILL, and RESULTS_XT_EXIT_AT=N ends the process there with _exit(0).
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
@@ -51,6 +52,7 @@ EXPORT std::int32_t XT_ProcessItemEx(std::int32_t id, void*, void*) {
     ++calls;
     if (calls == EnvNumber("RESULTS_XT_STOP_AT")) std::raise(SIGINT);
     if (calls == EnvNumber("RESULTS_XT_KILL_AT")) std::raise(SIGKILL);
+    if (calls == EnvNumber("RESULTS_XT_EXIT_AT")) _exit(0);
     // Both hashes of every file, computed by the host.
     std::uint8_t digest[64] = {1};
     Host<GetHashValueFn>("XWF_GetHashValue")(id, digest);

@@ -13,6 +13,7 @@
 #include "xthost/evidence/checked.h"
 #include "xthost/evidence/gpt_entries.h"
 #include "xthost/evidence/library_bounds.h"
+#include "xthost/evidence/mbr_chain.h"
 #include "xthost/evidence/tsk_error.h"
 #include "xthost/text.h"
 
@@ -161,7 +162,12 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         // when it prefers the GUID table.
         const TSK_VS_TYPE_ENUM tableType =
             HasGptHeader(image, evidence->sectorSize_) ? TSK_VS_TYPE_GPT : TSK_VS_TYPE_DETECT;
-        PartitionTable table(tsk_vs_open(image, 0, tableType));
+        // A chain of extended boot records longer than any disk has is read
+        // by the host, up to the bound, not by TSK to its end.
+        const bool longChain = tableType != TSK_VS_TYPE_GPT &&
+                               CountExtendedBootRecords(image, evidence->sectorSize_, kMostLogicalPartitions) >
+                                   kMostLogicalPartitions;
+        PartitionTable table(longChain ? nullptr : tsk_vs_open(image, 0, tableType));
         // The partitions in the table's blocks: TSK's allocated ones, or, when
         // TSK refuses a GUID table that is there, the entries that lie within
         // the disk.
@@ -174,7 +180,7 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         std::uint64_t blockSize = evidence->sectorSize_;
         if (!table && tableType == TSK_VS_TYPE_GPT) {
             const std::string refusal = "its GUID partition table is damaged (" + TakeTskError() + ")";
-            GptEntries entries = ReadGptEntries(image, evidence->sectorSize_);
+            PartitionEntries entries = ReadGptEntries(image, evidence->sectorSize_);
             for (const std::string& line : entries.leftOut) evidence->damage_.push_back(line + ", left out");
             if (entries.partitions.empty()) {
                 // Nothing of it can be trusted: the protective MBR's partition.
@@ -183,10 +189,17 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
             } else {
                 evidence->damage_.push_back(refusal + ": " + std::to_string(entries.partitions.size()) +
                                             " partition(s) read from the entries that lie within the disk");
-                for (const GptPartition& entry : entries.partitions)
+                for (const TablePartition& entry : entries.partitions)
                     spans.push_back({static_cast<std::uint64_t>(entry.firstSector),
                                      static_cast<std::uint64_t>(entry.sectorCount), entry.entry});
             }
+        }
+        if (longChain) {
+            PartitionEntries entries = ReadMbrPartitions(image, evidence->sectorSize_, kMostLogicalPartitions);
+            for (const std::string& line : entries.leftOut) evidence->damage_.push_back(line);
+            for (const TablePartition& entry : entries.partitions)
+                spans.push_back({static_cast<std::uint64_t>(entry.firstSector),
+                                 static_cast<std::uint64_t>(entry.sectorCount), entry.entry});
         }
         if (table) {
             blockSize = table->block_size;

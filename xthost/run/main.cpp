@@ -16,6 +16,7 @@
 
 #include "xthost/evidence/evidence.h"
 #include "xthost/functions/host.h"
+#include "xthost/run/entry_watch.h"
 #include "xthost/run/failure_watch.h"
 #include "xthost/run/integrity.h"
 #include "xthost/run/options.h"
@@ -147,13 +148,6 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
         WriteEndOnly(options, runEnd);
         return finish(kBadUsage);
     }
-    // A signal ended the run before its own results file was in place.
-    if (WIFSIGNALED(status)) {
-        int signal = WTERMSIG(status);
-        WriteEndOnly(options, ResultsExit{128 + signal, "signal",
-                                          "the run was ended by signal " + std::to_string(signal) + " (" +
-                                              strsignal(signal) + ")"});
-    }
     // Ended by SIGINT, SIGTERM or SIGHUP: so does this process, once the
     // folder is gone; other signals (a crash) give their number.
     if (WIFSIGNALED(status) && TerminationSignal() == 0) {
@@ -168,19 +162,27 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
 
 int RunAbout(XTension& xtension) {
     Host& host = Host::Instance();
+    EnterEntryPoint("XT_Init");
     std::int32_t init = xtension.Init(kHostVersion, init_flag::kForensics | init_flag::kAboutOnly, nullptr, nullptr);
+    LeaveEntryPoint();
     host.CallEnded();
     if (init < 0) {
         return Fail(kXTensionFailed, "xtension-failed",
                     "the X-Tension declined to start (XT_Init returned a negative value)");
     }
     if (xtension.About != nullptr) {
+        EnterEntryPoint("XT_About");
         xtension.About(nullptr, nullptr);
+        LeaveEntryPoint();
         host.CallEnded();
     } else {
         std::fprintf(HostErrorStream(), "xthost: the X-Tension has no XT_About\n");
     }
-    if (xtension.Done != nullptr) xtension.Done(nullptr);
+    if (xtension.Done != nullptr) {
+        EnterEntryPoint("XT_Done");
+        xtension.Done(nullptr);
+        LeaveEntryPoint();
+    }
     host.CallEnded();
     host.Messages().EndLine();
     return kSuccess;
@@ -250,39 +252,8 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     return kSuccess;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    Options options;
-    std::string error;
-    if (!ParseOptions(arguments, options, error)) {
-        std::fprintf(stderr, "xthost: %s\n%s", error.c_str(), kUsage);
-        return kBadUsage;
-    }
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return kSuccess;
-    }
-    if (options.version) {
-        std::puts("xthost 1.0 (plays X-Ways Forensics 21.4 toward X-Tensions)");
-        return kSuccess;
-    }
-    // The run folder's xthost never arranges another one (which would start
-    // itself without end); the X-Tension's own processes do not see the mark.
-    bool inRunFolder = std::getenv(kInRunFolder) != nullptr;
-    unsetenv(kInRunFolder);
-    if (!options.scripts.empty() || !options.runFolder.empty()) {
-        if (inRunFolder) return Fail(kBadUsage, "bad-command-line", "the run folder's xthost was given --script or --run-folder");
-        return RunInRunFolder(arguments, options);
-    }
-
-    // Made before anything runs, so that a folder it cannot be written to
-    // is known at once; written however the run ends.
-    ResultsFile results;
-    if (!options.results.empty() && !results.Open(options.results, HeaderOf(options), error)) {
-        return Fail(kBadUsage, "bad-command-line", error);
-    }
+// The run itself: the X-Tension loaded and called, in this process.
+int RunHere(const Options& options, ResultsFile& results) {
     auto finishResults = [&results](int code) {
         std::string failure;
         if (results.Finish(runEnd, failure)) return code;
@@ -323,4 +294,56 @@ int main(int argc, char** argv) {
     }
     results.SetLinesFailingRun(watch.Failures());
     return finishResults(code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    Options options;
+    std::string error;
+    if (!ParseOptions(arguments, options, error)) {
+        std::fprintf(stderr, "xthost: %s\n%s", error.c_str(), kUsage);
+        return kBadUsage;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return kSuccess;
+    }
+    if (options.version) {
+        std::puts("xthost 1.0 (plays X-Ways Forensics 21.4 toward X-Tensions)");
+        return kSuccess;
+    }
+    // The run folder's xthost never arranges another one (which would start
+    // itself without end); the X-Tension's own processes do not see the mark.
+    bool inRunFolder = std::getenv(kInRunFolder) != nullptr;
+    unsetenv(kInRunFolder);
+    if (!options.scripts.empty() || !options.runFolder.empty()) {
+        if (inRunFolder) return Fail(kBadUsage, "bad-command-line", "the run folder's xthost was given --script or --run-folder");
+        return RunInRunFolder(arguments, options);
+    }
+
+    // Made before anything runs, so that a folder it cannot be written to
+    // is known at once; written however the run ends.
+    ResultsFile results;
+    if (!options.results.empty() && !results.Open(options.results, HeaderOf(options), error)) {
+        return Fail(kBadUsage, "bad-command-line", error);
+    }
+    // The run in a child process, which the X-Tension may end itself.
+    int supervised = SuperviseRun([&](const RunEndedElsewhere& ended) {
+        // The run could not complete its results file: its part goes, and
+        // one that gives how it ended takes its place.
+        results.Discard();
+        WriteEndOnly(options, ResultsExit{ended.code, ended.bySignal ? "signal" : "xtension-ended-process",
+                                          ended.line});
+    });
+    if (supervised >= 0) {
+        // The run's process wrote the file (or the function above did).
+        results.Abandon();
+        return supervised;
+    }
+    int code = RunHere(options, results);
+    std::fflush(nullptr);
+    RunEnded(code);
+    return code;
 }

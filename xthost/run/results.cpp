@@ -49,6 +49,12 @@ void ResultsFile::Discard() {
     unlink(temporary_.c_str());
 }
 
+void ResultsFile::Abandon() {
+    if (file_ == nullptr) return;
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
 bool ResultsFile::Open(const std::string& path, const ResultsHeader& header, std::string& error) {
     path_ = path;
     std::filesystem::path target(path);

@@ -63,6 +63,11 @@ public:
 
     // Writes the rest and moves the file into place; false with a reason.
     bool Finish(const ResultsExit& exit, std::string& error);
+    // Removes the temporary file, unfinished.
+    void Discard();
+    // Lets go of the temporary file, which another process (the run's
+    // child, that shares it) finishes or discards.
+    void Abandon();
 
 private:
     struct FailureGroup {
@@ -73,7 +78,6 @@ private:
 
     void EndMessages();
     void WriteVolume(const Volume& volume, const VolumeOutcome& result);
-    void Discard();
 
     std::string path_;
     std::string temporary_;

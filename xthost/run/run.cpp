@@ -1,9 +1,11 @@
 #include "xthost/run/run.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "xthost/evidence/item_data.h"
 #include "xthost/functions/host.h"
+#include "xthost/run/entry_watch.h"
 #include "xthost/run/search.h"
 #include "xthost/text.h"
 
@@ -17,7 +19,8 @@ public:
 
     RunOutcome Run() {
         outcome_.volumes.resize(evidence_.Volumes().size());
-        std::int32_t init = Returned(xt_.Init(kHostVersion, init_flag::kForensics, nullptr, nullptr));
+        std::int32_t init =
+            Call("XT_Init", -1, [&] { return xt_.Init(kHostVersion, init_flag::kForensics, nullptr, nullptr); });
         if (init < 0) return outcome_;
         outcome_.started = true;
         void* evidenceHandle = host_.EvidenceHandle();
@@ -27,7 +30,11 @@ public:
             host_.Select(&volume);
             void* volumeHandle = host_.VolumeHandle(&volume);
             std::int32_t prepared = prepare_flag::kCallPerItem;
-            if (xt_.Prepare) prepared = Returned(xt_.Prepare(volumeHandle, evidenceHandle, settings_.operation, nullptr));
+            if (xt_.Prepare) {
+                prepared = Call("XT_Prepare", -1, [&] {
+                    return xt_.Prepare(volumeHandle, evidenceHandle, settings_.operation, nullptr);
+                });
+            }
             if (prepared < 0) {
                 result.skipped = true;
                 continue;
@@ -37,19 +44,26 @@ public:
             } else if (IsSearchOperation()) {
                 Search(volume, result);
             }
-            if (xt_.Finalize) Returned(xt_.Finalize(volumeHandle, evidenceHandle, settings_.operation, nullptr));
+            if (xt_.Finalize) {
+                Call("XT_Finalize", -1,
+                     [&] { return xt_.Finalize(volumeHandle, evidenceHandle, settings_.operation, nullptr); });
+            }
         }
         host_.Progress().Hide();
-        if (xt_.Done) Returned(xt_.Done(nullptr));
+        if (xt_.Done) Call("XT_Done", -1, [&] { return xt_.Done(nullptr); });
         return outcome_;
     }
 
 private:
-    // Passes an entry point's result through once the call has ended, so
-    // that what the X-Tension wrote during the call is placed before what
-    // follows it.
-    template <typename Result>
-    Result Returned(Result result) {
+    // Calls an entry point and passes its result through once the call has
+    // ended, so that what the X-Tension wrote during the call is placed
+    // before what follows it. The call in progress is recorded for the
+    // process that watches the run: one that ends the process is named.
+    template <typename EntryPoint>
+    std::invoke_result_t<EntryPoint> Call(const char* name, std::int64_t item, EntryPoint entryPoint) {
+        EnterEntryPoint(name, item);
+        auto result = entryPoint();
+        LeaveEntryPoint();
         host_.CallEnded();
         return result;
     }
@@ -75,11 +89,11 @@ private:
         bool ex = xt_.ProcessItemEx != nullptr && settings_.itemCall != ItemCall::kPlain;
         bool plain = xt_.ProcessItem != nullptr &&
                      (settings_.itemCall == ItemCall::kPlain || settings_.itemCall == ItemCall::kBoth || !ex);
-        if (plain && Returned(xt_.ProcessItem(id, nullptr)) == -1) return false;
+        if (plain && Call("XT_ProcessItem", id, [&] { return xt_.ProcessItem(id, nullptr); }) == -1) return false;
         if (!ex) return true;
         // The item's data stays open for the call only; the handle is the host's.
         void* handle = host_.Handles().OpenItem(ItemData::Open(volume, id));
-        std::int32_t result = Returned(xt_.ProcessItemEx(id, handle, nullptr));
+        std::int32_t result = Call("XT_ProcessItemEx", id, [&] { return xt_.ProcessItemEx(id, handle, nullptr); });
         host_.Handles().Close(handle);
         return result != -1;
     }
@@ -130,7 +144,7 @@ private:
         info.codePage = pattern.codePage;
         info.flags = 0;
         ++result.hits;
-        if (Returned(xt_.ProcessSearchHit(&info)) == -1) {
+        if (Call("XT_ProcessSearchHit", item, [&] { return xt_.ProcessSearchHit(&info); }) == -1) {
             outcome_.aborted = true;
             return false;
         }
