@@ -293,5 +293,22 @@ TEST_F(BadEvidence, SplitImageWithMissingSegmentsIsTruncated) {
         << error;
 }
 
+// A segment given twice, by the same name or another, would be read as two
+// parts of the media.
+TEST_F(BadEvidence, SplitImageWithASegmentGivenTwiceIsRefused) {
+    const std::string first = SamplePath("sample-split.001"), second = SamplePath("sample-split.002");
+    const std::string other = (fs::path(second).parent_path() / "." / "sample-split.002").string();
+    const std::vector<std::string> cases[] = {
+        {first, second, second, SamplePath("sample-split.003")},
+        {first, second, other, SamplePath("sample-split.003")},
+    };
+    for (const std::vector<std::string>& paths : cases) {
+        SCOPED_TRACE(paths[2]);
+        std::string error;
+        EXPECT_FALSE(xthost::Evidence::Open(paths, error));
+        EXPECT_EQ(error, paths[2] + " is given twice as a segment (also as " + second + ")");
+    }
+}
+
 }  // namespace
 }  // namespace xthost_test

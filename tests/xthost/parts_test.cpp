@@ -110,12 +110,36 @@ TEST(MessageWindow, OneLinePerMessageUnlessAppended) {
                   window.Output(u"two\nlines", 0x02);
                   window.Output(u"caf\u00e9", 0);
               }),
-              "first continued\nends in a line feed\n\ntwo\nlines\ncaf\xC3\xA9\n");
+              "first continued\nends in a line feed\n\ntwo\xE2\x90\x8Alines\ncaf\xC3\xA9\n");
     EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) {
                   window.Output(u"open", 0);
                   window.WriteLines("summary\n");
               }),
               "open\nsummary\n");
+}
+
+// What a message holds inside it stays in its line, marked: no text passes
+// for another script's line or for the summary.
+TEST(MessageWindow, ControlCharactersInsideAMessageAreShownMarked) {
+    static const struct {
+        const char16_t* message;
+        const char* shown;
+    } cases[] = {
+        {u"found 1\n--- xthost summary ---", "found 1\xE2\x90\x8A--- xthost summary ---\n"},
+        {u"ok\nother.py: found 0\n", "ok\xE2\x90\x8Aother.py: found 0\n"},
+        {u"ends in CR LF\r\n", "ends in CR LF\n"},
+        {u"back\rover", "back\xE2\x90\x8Dover"},
+        {u"\x1b[1Aup", "\xE2\x90\x9B[1Aup"},
+        {u"\x7f", "\xE2\x90\xA1\n"},
+        {u"tab\tstays", "tab\tstays\n"},
+    };
+    static std::size_t index;
+    for (index = 0; index < std::size(cases); ++index) {
+        std::string expected = cases[index].shown;
+        if (expected.back() != '\n') expected += '\n';
+        EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) { window.Output(cases[index].message, 0); }), expected)
+            << index;
+    }
 }
 
 TEST(MessageWindow, MarkedLinesStandApartFromMessages) {

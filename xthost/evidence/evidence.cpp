@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <utility>
 
 #include "xthost/evidence/checked.h"
 #include "xthost/evidence/gpt_entries.h"
@@ -30,6 +32,19 @@ std::string CheckFile(const std::string& path) {
     if (stat(path.c_str(), &info) != 0) return "cannot open " + path + ": " + std::strerror(errno);
     if (S_ISDIR(info.st_mode)) return "cannot open " + path + ": it is a directory";
     if (info.st_size == 0 && S_ISREG(info.st_mode)) return path + " is empty";
+    return {};
+}
+
+// A file given twice among the segments (by any name: the same device and
+// inode) would be read twice as if it held two parts of the media.
+std::string RepeatedSegment(const std::vector<std::string>& paths) {
+    std::map<std::pair<dev_t, ino_t>, const std::string*> seen;
+    for (const std::string& path : paths) {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) continue;
+        auto [at, added] = seen.emplace(std::make_pair(info.st_dev, info.st_ino), &path);
+        if (!added) return path + " is given twice as a segment (also as " + *at->second + ")";
+    }
     return {};
 }
 
@@ -110,6 +125,8 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         error = CheckFile(path);
         if (!error.empty()) return nullptr;
     }
+    error = RepeatedSegment(paths);
+    if (!error.empty()) return nullptr;
     // FAT times are local times without a zone: the host reads them as UTC,
     // whatever the machine's zone, so that every run gives the same values.
     setenv("TZ", "UTC", 1);

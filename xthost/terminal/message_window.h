@@ -23,7 +23,9 @@ public:
     MessageWindow(const MessageWindow&) = delete;
     MessageWindow& operator=(const MessageWindow&) = delete;
 
-    // One message; a single line feed at its end is the line's own end.
+    // One message; a single line feed (or CR LF) at its end is the line's
+    // own end. Control characters inside it are shown marked (a line feed
+    // as "␊"), never as a new line.
     void Output(std::u16string_view text, std::uint32_t flags);
     // Ends the open line, if any, before other output.
     void EndLine();
