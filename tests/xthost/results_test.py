@@ -68,8 +68,9 @@ class ResultsOfARun(unittest.TestCase):
         messages = self.results["messages"]
         self.assertEqual(messages[0], "results X-Tension starts")
         self.assertEqual(messages[-1], "results X-Tension ends")
-        # A lone surrogate becomes U+FFFD; control characters stay, escaped.
-        self.assertIn("hostile \x1b[31m" + REPLACEMENT, messages)
+        # As the message window shows it: a lone surrogate becomes U+FFFD,
+        # a control character its picture.
+        self.assertIn("hostile \u241b[31m" + REPLACEMENT, messages)
 
     def test_failed_statements_grouped_by_text(self):
         failed = self.results["failed_statements"]
