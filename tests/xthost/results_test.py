@@ -76,8 +76,10 @@ class ResultsOfARun(unittest.TestCase):
         failed = self.results["failed_statements"]
         messages = self.results["messages"]
         self.assertEqual(failed["lines"], 4)
+        # Grouped as the summary groups them: lines that differ only in
+        # their numbers are one kind, given by its first line.
         self.assertEqual([(g["count"], g["text"]) for g in failed["groups"]],
-                         [(3, "Failed to execute XT_ProcessItemEx in broken.py"),
+                         [(3, "Failed to execute XT_ProcessItemEx(1) in broken.py"),
                           (1, "Failed to execute XT_ProcessItemEx in other.py")])
         for group in failed["groups"]:
             self.assertEqual(messages[group["first_message"]], group["text"])
@@ -153,6 +155,7 @@ class Endings(unittest.TestCase):
          "xtension-aborted"),
         ("examiner's Ctrl-C", ["-x", RESULTS_XT, "sample.img"], {"RESULTS_XT_STOP_AT": "3"}, 130, "stopped"),
         ("failed statements", ["-x", RESULTS_XT, "--fail-on-error", "sample.img"], {}, 1, "failed-messages"),
+        ("failure limit", ["-x", RESULTS_XT, "--max-failures", "2", "sample.img"], {}, 1, "failure-limit"),
         ("missing image", ["-x", PROBE_XT, "missing.img"], {}, 2, "bad-evidence"),
         ("X-Tension not loaded", ["-x", "./no-such-xtension.so", "sample.img"], {}, 3, "xtension-failed"),
         ("XT_Init declined", ["-x", RESULTS_XT, "sample.img"], {"RESULTS_XT_INIT": "-1"}, 3, "xtension-failed"),
@@ -171,6 +174,10 @@ class Endings(unittest.TestCase):
     def test_details_of_endings(self):
         _, stopped, _ = run("-x", RESULTS_XT, "sample.img", env={"RESULTS_XT_STOP_AT": "3"})
         self.assertEqual(stopped["volumes"][0]["item_calls"], 3)
+        self.assertLess(stopped["volumes"][0]["items_done"], stopped["volumes"][0]["items"])
+        _, limited, _ = run("-x", RESULTS_XT, "--max-failures", "2", "sample.img")
+        self.assertEqual(limited["volumes"][0]["item_calls"], 2)
+        self.assertEqual(limited["exit"]["text"], "the run was stopped after 2 failed statement(s) (--max-failures)")
         self.assertEqual(stopped["messages"][-1], "results X-Tension ends")
         _, failing, _ = run("-x", RESULTS_XT, "--fail-on-error", "sample.img")
         self.assertEqual(failing["lines_failing_run"], 4)

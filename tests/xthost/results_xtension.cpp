@@ -56,7 +56,10 @@ EXPORT std::int32_t XT_ProcessItemEx(std::int32_t id, void*, void*) {
     // Both hashes of every file, computed by the host.
     std::uint8_t digest[64] = {1};
     Host<GetHashValueFn>("XWF_GetHashValue")(id, digest);
-    if (calls <= 3) Say(u"Failed to execute XT_ProcessItemEx in broken.py");
+    // Lines that differ only in their numbers are one kind of failure.
+    std::string number = std::to_string(id);
+    std::u16string call = u"XT_ProcessItemEx(" + std::u16string(number.begin(), number.end()) + u")";
+    if (calls <= 3) Say(u"Failed to execute " + call + u" in broken.py");
     if (calls == 2) Say(u"Failed to execute XT_ProcessItemEx in other.py");
     if (calls != 1) return 0;
 

@@ -78,10 +78,11 @@ void WriteEndOnly(const Options& options, const ResultsExit& end) {
     }
 }
 
-// The first Ctrl-C asks the run to stop after the current call; a second
-// one ends the process.
+// The first Ctrl-C is the host's Abort: the run stops after the current
+// call, as it ends a volume and the run (XT_Finalize, XT_Done); a second one
+// ends the process.
 void OnInterrupt(int) {
-    Host::Instance().stopRequested = true;
+    Host::Instance().RequestStop(StopReason::kExaminer);
     std::signal(SIGINT, SIG_DFL);
 }
 
@@ -188,7 +189,8 @@ int RunAbout(XTension& xtension) {
     return kSuccess;
 }
 
-int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& capture, ResultsFile& results) {
+int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& capture, const FailureWatch& watch,
+                    ResultsFile& results) {
     std::string error;
     std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error);
     if (!evidence) return Fail(kBadEvidence, "bad-evidence", error);
@@ -208,9 +210,14 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     bool verifyFailed = false;
     if (options.verify) {
         std::string line;
-        Verdict verdict = VerifyMedia(*evidence, host.Progress(), line);
+        Verdict verdict =
+            VerifyMedia(*evidence, host.Progress(), line, [&host] { return host.Stopping() != StopReason::kNone; });
         std::fprintf(HostErrorStream(), "xthost: %s\n", line.c_str());
         verifyFailed = verdict == Verdict::kMismatch || verdict == Verdict::kUnreadable;
+        if (verdict == Verdict::kStopped) {
+            host.Attach(nullptr);
+            return Fail(kStopped, "stopped", "stopped by Ctrl-C before the run; the X-Tension was not called");
+        }
     }
 
     RunSettings settings;
@@ -222,8 +229,10 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     capture.Stop();
     host.Messages().EndLine();
     host.Attach(nullptr);
+    outcome.failedStatements = watch.FailedStatements();
     if (!outcome.started) {
-        return Fail(kXTensionFailed, "xtension-failed", "the X-Tension declined to run (XT_Init returned a negative value)");
+        return Fail(kXTensionFailed, "xtension-failed",
+                    "the X-Tension declined to run (XT_Init returned a negative value)");
     }
     std::vector<ByteRange> damaged = evidence->DamagedRanges();
     for (const std::string& line : DamageLines(evidence->FileName(), damaged)) {
@@ -231,9 +240,14 @@ int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& c
     }
     if (options.summary) host.Messages().WriteLines(Summary(*evidence, outcome));
     results.Run(*evidence, outcome);
-    if (outcome.stopped) {
+    if (outcome.stopped == StopReason::kExaminer) {
         runEnd = ResultsExit{kStopped, "stopped", std::nullopt};
         return kStopped;
+    }
+    if (outcome.stopped == StopReason::kFailureLimit) {
+        return Fail(kFailedMessages, "failure-limit",
+                    "the run was stopped after " + GroupedNumber(static_cast<std::int64_t>(options.maxFailures)) +
+                        " failed statement(s) (--max-failures)");
     }
     if (verifyFailed) {
         return Fail(kDamagedEvidence, "not-verified",
@@ -270,11 +284,13 @@ int RunHere(const Options& options, ResultsFile& results) {
 
     MessageWindow& messages = Host::Instance().Messages();
     Host::Instance().Progress();
-    FailureWatch watch(options.failOnError, options.failOn);
+    FailureWatch watch(options.failOnError, options.failOn, options.maxFailures,
+                       [] { Host::Instance().RequestStop(StopReason::kFailureLimit); });
     messages.lineEnded = [&watch, &results](const std::string& line) {
         watch.Check(line);
         results.Message(line);
     };
+    messages.lineStarted = [&watch](const std::string& start) { watch.Started(start); };
     messages.markedLineWritten = [&results](std::string_view marker, std::string_view line) {
         results.Output(marker, line);
     };
@@ -282,7 +298,7 @@ int RunHere(const Options& options, ResultsFile& results) {
     {
         OutputCapture capture(messages);
         Host::Instance().callEnded = [&capture] { capture.Settle(); };
-        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture, results);
+        code = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture, watch, results);
         Host::Instance().callEnded = nullptr;
     }
     messages.EndLine();
@@ -292,7 +308,7 @@ int RunHere(const Options& options, ResultsFile& results) {
         code = Fail(kFailedMessages, "failed-messages",
                     std::to_string(watch.Failures()) + " message line(s) failed the run (--fail-on-error, --fail-on)");
     }
-    results.SetLinesFailingRun(watch.Failures());
+    results.SetFailures(watch);
     return finishResults(code);
 }
 
@@ -319,7 +335,9 @@ int main(int argc, char** argv) {
     bool inRunFolder = std::getenv(kInRunFolder) != nullptr;
     unsetenv(kInRunFolder);
     if (!options.scripts.empty() || !options.runFolder.empty()) {
-        if (inRunFolder) return Fail(kBadUsage, "bad-command-line", "the run folder's xthost was given --script or --run-folder");
+        if (inRunFolder) {
+            return Fail(kBadUsage, "bad-command-line", "the run folder's xthost was given --script or --run-folder");
+        }
         return RunInRunFolder(arguments, options);
     }
 

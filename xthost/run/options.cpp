@@ -41,6 +41,8 @@ const char* const kUsage =
     "  --fail-on PATTERN     exit code 1 when a message line matches PATTERN, an\n"
     "                        ECMAScript regular expression found anywhere in the line\n"
     "                        (repeatable)\n"
+    "  --max-failures N      abort the run, as the first Ctrl-C does, once N message\n"
+    "                        lines have reported a failed statement; exit code 1\n"
     "  --fail-on-damage      exit code 1 when data of the evidence was read that could\n"
     "                        not be read true (an E01 chunk whose checksum fails) or\n"
     "                        the evidence is damaged (a partition table or folders\n"
@@ -177,6 +179,14 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
                 return false;
             }
             options.failOn.push_back(text);
+        } else if (argument == "--max-failures") {
+            std::int64_t count = 0;
+            if (!value(text)) return false;
+            if (!ParseNumber(text, count) || count < 1) {
+                error = "--max-failures takes a number of lines, 1 or more, not " + text;
+                return false;
+            }
+            options.maxFailures = static_cast<std::size_t>(count);
         } else if (argument == "--fail-on-damage") {
             options.failOnDamage = true;
         } else if (argument == "--results") {

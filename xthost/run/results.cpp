@@ -103,13 +103,11 @@ void ResultsFile::Message(const std::string& line) {
     // No entry point runs once the run is written.
     if (!messagesOpen_) return;
     json_->String(line);
-    if (line.rfind(FailureWatch::kFailedStatement, 0) == 0) {
-        ++failedStatements_;
-        auto [known, added] = failureIndex_.try_emplace(line, failureGroups_.size());
-        if (added) failureGroups_.push_back(FailureGroup{line, 0, messages_});
-        ++failureGroups_[known->second].count;
-    }
-    ++messages_;
+}
+
+void ResultsFile::SetFailures(const FailureWatch& watch) {
+    failureGroups_ = watch.FailedStatements();
+    linesFailingRun_ = watch.Failures();
 }
 
 void ResultsFile::Output(std::string_view marker, std::string_view line) {
@@ -147,6 +145,7 @@ void ResultsFile::WriteVolume(const Volume& volume, const VolumeOutcome& result)
     json.Key("file_system").String(volume.FileSystemName());
     json.Key("items").Number(snapshot.OriginalCount());
     json.Key("skipped").Bool(result.skipped);
+    json.Key("items_done").Number(result.itemsDone);
     json.Key("item_calls").Number(result.itemCalls);
     json.Key("search_hits").Number(result.hits);
 
@@ -264,14 +263,16 @@ bool ResultsFile::Finish(const ResultsExit& exit, std::string& error) {
     if (outputJson_) json.ArrayOfWritten(output_, anyOutput_);
     json.EndArray();
 
+    std::int64_t failedStatements = 0;
+    for (const FailureGroup& group : failureGroups_) failedStatements += static_cast<std::int64_t>(group.count);
     json.Key("failed_statements").BeginObject();
-    json.Key("lines").Number(failedStatements_);
+    json.Key("lines").Number(failedStatements);
     json.Key("groups").BeginArray();
     for (const FailureGroup& group : failureGroups_) {
         json.BeginObject(true);
-        json.Key("count").Number(group.count);
-        json.Key("first_message").Number(group.firstMessage);
-        json.Key("text").String(group.text);
+        json.Key("count").Number(static_cast<std::int64_t>(group.count));
+        json.Key("first_message").Number(static_cast<std::int64_t>(group.firstLine));
+        json.Key("text").String(group.first);
         json.EndObject();
     }
     json.EndArray();

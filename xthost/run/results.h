@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "xthost/evidence/evidence.h"
+#include "xthost/run/failure_watch.h"
 #include "xthost/run/json_writer.h"
 #include "xthost/run/run.h"
 
@@ -54,8 +54,10 @@ public:
     // One line that the X-Tension wrote to its standard output or error,
     // with the marker it has in the message window.
     void Output(std::string_view marker, std::string_view line);
-    // The message lines that failed the run (--fail-on-error, --fail-on).
-    void SetLinesFailingRun(std::size_t count) { linesFailingRun_ = count; }
+    // What the watch of the message lines found: the lines of failed
+    // statements, grouped, and those that failed the run (--fail-on-error,
+    // --fail-on).
+    void SetFailures(const FailureWatch& watch);
 
     // The volumes: their counts and what the X-Tension left on their items,
     // and the evidence's damaged ranges. Ends the message lines.
@@ -70,12 +72,6 @@ public:
     void Abandon();
 
 private:
-    struct FailureGroup {
-        std::string text;
-        std::int64_t count = 0;
-        std::int64_t firstMessage = 0;  // its index in "messages"
-    };
-
     void EndMessages();
     void WriteVolume(const Volume& volume, const VolumeOutcome& result);
 
@@ -85,10 +81,7 @@ private:
     std::optional<JsonWriter> json_;
     bool messagesOpen_ = false;
     bool runWritten_ = false;
-    std::int64_t messages_ = 0;
-    std::int64_t failedStatements_ = 0;
     std::vector<FailureGroup> failureGroups_;
-    std::unordered_map<std::string, std::size_t> failureIndex_;
     std::size_t linesFailingRun_ = 0;
     // The X-Tension's own output lines, kept apart until the end.
     std::FILE* output_ = nullptr;

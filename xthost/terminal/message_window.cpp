@@ -70,8 +70,10 @@ void MessageWindow::Output(std::u16string_view text, std::uint32_t flags) {
     std::string utf8 = ToUtf8(Visible(text));
     bytes += utf8;
     line_ += utf8;
+    bool started = !lineOpen_;
     lineOpen_ = true;
     Write(bytes);
+    if (started && lineStarted) lineStarted(line_);
 }
 
 void MessageWindow::EndLine() {

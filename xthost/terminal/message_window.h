@@ -45,8 +45,10 @@ public:
     // first.
     std::function<void()> beforeMessage;
     // Called with each message line (UTF-8, without its line feed) when it
-    // ends.
+    // ends, and with its first message when it begins (after that message
+    // is written).
     std::function<void(const std::string&)> lineEnded;
+    std::function<void(const std::string&)> lineStarted;
     // Called with each line written by WriteMarkedLine, and its marker.
     std::function<void(std::string_view marker, std::string_view line)> markedLineWritten;
 
