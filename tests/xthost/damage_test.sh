@@ -35,11 +35,19 @@ warning="xthost: warning: root-broken.img: root-broken.img (NTFS): its folders c
 grep -qF "$warning" err || { fail "no warning '$warning'"; cat err; }
 grep -qxF "The evidence is damaged: 1 warning(s) on standard error." out || { fail "no count in the summary"; cat out; }
 
-"$xthost" -x "$xtension" --fail-on-damage root-broken.img >out 2>err </dev/null
+"$xthost" -x "$xtension" --fail-on-damage --results results.json root-broken.img >out 2>err </dev/null
 code=$?
 [ "$code" = 1 ] || fail "exit code $code with --fail-on-damage"
 line="xthost: the evidence is damaged (1 warning(s)) (--fail-on-damage)"
 grep -qxF "$line" err || { fail "no line '$line'"; cat err; }
+# The results file gives the warning and the reason too.
+python3 - results.json "$line" <<'PY' || fail "the results file does not give the damage"
+import json, sys
+results = json.load(open(sys.argv[1]))
+[warning] = results["damage_warnings"]
+assert warning.startswith("root-broken.img (NTFS): its folders could not all be read ("), warning
+assert results["exit"] == {"code": 1, "reason": "damaged-evidence", "text": sys.argv[2][len("xthost: "):]}
+PY
 
 # The sample Ext4 volume with a folder whose size claims 4 GiB (its extents
 # back one block): TSK would read it block by block, for seconds to minutes;

@@ -40,12 +40,13 @@ void FailureWatch::Check(const std::string& line) {
     bool failedStatement = IsFailedStatement(line);
     if (failedStatement) {
         auto [known, added] = groupOfKey_.emplace(GroupKey(line), groups_.size());
-        if (added) groups_.push_back(FailureGroup{line, 0});
+        if (added) groups_.push_back(FailureGroup{line, 0, lines_});
         ++groups_[known->second].count;
     }
     bool failed = failedStatements_ && failedStatement;
     for (std::size_t i = 0; i < patterns_.size() && !failed; ++i) failed = std::regex_search(line, patterns_[i]);
     if (failed) ++failures_;
+    ++lines_;
 }
 
 }  // namespace xthost

@@ -18,6 +18,7 @@ namespace xthost {
 struct FailureGroup {
     std::string first;
     std::size_t count = 0;
+    std::size_t firstLine = 0;  // the first line's index among all message lines
 };
 
 class FailureWatch {
@@ -50,6 +51,7 @@ private:
     std::size_t startedFailedStatements_ = 0;
     std::function<void()> onLimit_;
     std::vector<FailureGroup> groups_;
+    std::size_t lines_ = 0;  // message lines checked
     std::map<std::string, std::size_t> groupOfKey_;  // index into groups_
 };
 

@@ -49,6 +49,9 @@ const char* const kUsage =
     "                        that could not all be read)\n"
     "  --verify              before the run, compare the media hashes stored in an E01\n"
     "                        with those of its media; exit code 1 when they differ\n"
+    "  --results FILE        write what the run did to FILE as JSON: message lines,\n"
+    "                        comments, report tables, tags, created items, hashes,\n"
+    "                        counts per volume, failed statements and how it ended\n"
     "  --about               call XT_About instead of running over evidence\n"
     "  --select FILE...      the files chosen in the X-Tension's file dialogs: with\n"
     "                        --about the arguments up to the next option; in a run,\n"
@@ -186,6 +189,12 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             options.maxFailures = static_cast<std::size_t>(count);
         } else if (argument == "--fail-on-damage") {
             options.failOnDamage = true;
+        } else if (argument == "--results") {
+            if (!value(options.results)) return false;
+            if (options.results.empty()) {
+                error = "--results needs a file name";
+                return false;
+            }
         } else if (argument == "--verify") {
             options.verify = true;
         } else if (argument == "--about") {

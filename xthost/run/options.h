@@ -44,6 +44,7 @@ struct Options {
     std::size_t maxFailures = 0;          // abort the run at this many failed-statement lines (0: never)
     bool failOnDamage = false;            // so does evidence data that could not be read true
     bool verify = false;                  // compare an E01's stored media hashes with its media first
+    std::string results;                  // the results file (JSON) to write; empty: none
     bool help = false;
     bool version = false;
 };

@@ -95,6 +95,8 @@ void MessageWindow::WriteMarkedLine(std::string_view marker, std::string_view li
     std::string bytes;
     bytes.reserve(marker.size() + line.size() + 1);
     bytes.append(marker).append(line).push_back('\n');
+    std::lock_guard lock(ScreenMutex());
+    if (markedLineWritten) markedLineWritten(marker, line);
     WriteLines(bytes);
 }
 

@@ -49,6 +49,8 @@ public:
     // is written).
     std::function<void(const std::string&)> lineEnded;
     std::function<void(const std::string&)> lineStarted;
+    // Called with each line written by WriteMarkedLine, and its marker.
+    std::function<void(std::string_view marker, std::string_view line)> markedLineWritten;
 
 private:
     void Write(std::string_view bytes);
