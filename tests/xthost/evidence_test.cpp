@@ -293,6 +293,53 @@ TEST_F(BadEvidence, SplitImageWithMissingSegmentsIsTruncated) {
         << error;
 }
 
+// With --allow-incomplete an image that stops short is read on: the
+// missing range reads as zeros and one line of damage names it; the bytes
+// that are there read as they are.
+TEST_F(BadEvidence, AnIncompleteRawImageIsReadOnWithZerosWhenAllowed) {
+    fs::copy_file(SamplePath("sample-split.001"), folder_ / "part.001");
+    fs::copy_file(SamplePath("sample-split.002"), folder_ / "part.002");
+    struct Case {
+        std::string path;
+        std::string sample;      // the whole image
+        std::int64_t held;       // its bytes that are there
+        std::string what;        // what needs the rest
+        std::size_t volumes;
+    };
+    const Case cases[] = {
+        {Cut("sample.img", 12000000, "cut.img"), "sample.img", 12000000, "its file system", 1},
+        {Cut("sample-disk.img", 20000000, "cut-disk.img"), "sample-disk.img", 20000000, "its partition table", 3},
+        {(folder_ / "part.001").string(), "sample.img", 8388608, "its file system", 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.path);
+        std::string error;
+        EXPECT_FALSE(xthost::Evidence::Open({test.path}, error));
+        auto evidence = xthost::Evidence::Open({test.path}, error, true);
+        ASSERT_TRUE(evidence) << error;
+        const std::string whole = SampleBytes(test.sample);
+        const auto size = static_cast<std::int64_t>(whole.size());
+        EXPECT_EQ(evidence->Size(), size);
+        EXPECT_EQ(evidence->Volumes().size(), test.volumes);
+        EXPECT_EQ(evidence->Damage(),
+                  std::vector<std::string>{"the image is truncated: " + test.what + " needs " + std::to_string(size) +
+                                           " bytes, it holds " + std::to_string(test.held) + ": bytes " +
+                                           std::to_string(test.held) + " to " + std::to_string(size - 1) +
+                                           " are missing and read as zeros (--allow-incomplete)"});
+        // Reads that cross the end of what is there.
+        std::vector<std::uint8_t> bytes(1 << 20);
+        for (std::int64_t offset = test.held - 4096 - 7; offset < size; offset += static_cast<std::int64_t>(bytes.size())) {
+            std::uint32_t got = evidence->Read(offset, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            ASSERT_EQ(got, std::min<std::int64_t>(size - offset, static_cast<std::int64_t>(bytes.size())));
+            for (std::uint32_t at = 0; at < got; ++at) {
+                std::int64_t where = offset + at;
+                std::uint8_t expected = where < test.held ? static_cast<std::uint8_t>(whole[where]) : 0;
+                ASSERT_EQ(bytes[at], expected) << "at " << where;
+            }
+        }
+    }
+}
+
 // A segment given twice, by the same name or another, would be read as two
 // parts of the media.
 TEST_F(BadEvidence, SplitImageWithASegmentGivenTwiceIsRefused) {

@@ -7,7 +7,8 @@
 #   stored hashes no longer match, exit code 1;
 # - damaged (a chunk the run reads, its checksum left failing): the range is
 #   named on standard error and counted in the summary; --fail-on-damage
-#   and --verify give exit code 1.
+#   and --verify give exit code 1;
+# and of a raw image cut off, with and without --allow-incomplete.
 #
 #   integrity_test.sh XTHOST XTENSION SAMPLE_IMAGE
 set -u
@@ -79,6 +80,15 @@ run 1 --fail-on-damage damaged.E01
 has err "xthost: 1 damaged range(s) of the evidence were read (--fail-on-damage)"
 run 1 --verify damaged.E01
 grep -q "^xthost: verify: FAILURE: damaged.E01: MD5 stored $md5, computed " err || fail "no failure of --verify: $(cat err)"
+
+# A raw image cut off: refused, unless --allow-incomplete reads it on with a
+# warning, which --fail-on-damage turns into exit code 1.
+head -c 12000000 sample.img >cut.img
+run 2 cut.img
+has err "xthost: cut.img is truncated: its file system needs 16777216 bytes, the image holds 12000000"
+run 0 --allow-incomplete cut.img
+has err "xthost: warning: cut.img: the image is truncated: its file system needs 16777216 bytes, it holds 12000000: bytes 12000000 to 16777215 are missing and read as zeros (--allow-incomplete)"
+run 1 --allow-incomplete --fail-on-damage cut.img
 
 [ $status = 0 ] && echo "integrity_test: passed"
 exit $status

@@ -16,6 +16,7 @@
 #include "xthost/evidence/gpt_entries.h"
 #include "xthost/evidence/library_bounds.h"
 #include "xthost/evidence/mbr_chain.h"
+#include "xthost/evidence/padded_image.h"
 #include "xthost/evidence/tsk_error.h"
 #include "xthost/text.h"
 
@@ -108,6 +109,29 @@ bool HasGptHeader(TSK_IMG_INFO* image, unsigned sectorSize) {
     return std::memcmp(signature, "EFI PART", sizeof signature) == 0;
 }
 
+// What a raw image that stops short needs (0 when it does not): the size
+// that its file system at the start, or else its MBR's partitions, give;
+// `missing` names the range that is not there.
+std::int64_t IncompleteImageNeeds(TSK_IMG_INFO* image, const std::string& fileName, std::uint32_t sectorSize,
+                                  std::string& missing) {
+    std::int64_t needed = 0;
+    std::string what = "its file system";
+    {
+        Volume bare(image, fileName, 1, 0, 0, image->size, sectorSize);
+        if (bare.OpenFileSystem() && bare.Refusal().empty()) needed = bare.FileSystemBytes();
+    }
+    tsk_error_reset();
+    if (needed == 0) {
+        needed = MbrPartitionsEnd(image);
+        what = "its partition table";
+    }
+    if (needed <= image->size) return 0;
+    missing = "the image is truncated: " + what + " needs " + std::to_string(needed) + " bytes, it holds " +
+              std::to_string(image->size) + ": bytes " + std::to_string(image->size) + " to " +
+              std::to_string(needed - 1) + " are missing and read as zeros (--allow-incomplete)";
+    return needed;
+}
+
 struct PartitionTableCloser {
     void operator()(TSK_VS_INFO* table) const { tsk_vs_close(table); }
 };
@@ -115,7 +139,8 @@ using PartitionTable = std::unique_ptr<TSK_VS_INFO, PartitionTableCloser>;
 
 }  // namespace
 
-std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error) {
+std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error,
+                                         bool allowIncomplete) {
     error.clear();
     if (paths.empty()) {
         error = "no evidence file given";
@@ -140,8 +165,9 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     for (const std::string& path : paths) names.push_back(path.c_str());
     TSK_IMG_TYPE_ENUM type = ImageType(paths.front());
     if (type == TSK_IMG_TYPE_EWF_EWF) {
-        evidence->ewf_ = EwfImage::Open(paths, error);
+        evidence->ewf_ = EwfImage::Open(paths, error, allowIncomplete);
         if (!evidence->ewf_) return nullptr;
+        if (!evidence->ewf_->Missing().empty()) evidence->damage_.push_back(evidence->ewf_->Missing());
         evidence->image_ = evidence->ewf_->TakeImage();
     } else {
         evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
@@ -158,6 +184,20 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     }
     CoverEvidenceOfSize(image->size);
     evidence->sectorSize_ = image->sector_size != 0 ? image->sector_size : 512;
+    if (allowIncomplete && type == TSK_IMG_TYPE_RAW) {
+        std::string missing;
+        std::int64_t needed = IncompleteImageNeeds(image, evidence->fileName_, evidence->sectorSize_, missing);
+        if (needed > image->size) {
+            evidence->image_ = PadImage(image, needed);
+            if (evidence->image_ == nullptr) {
+                error = path + " cannot be read on past its end (" + TakeTskError() + ")";
+                return nullptr;
+            }
+            image = evidence->image_;
+            // TSK's allocations stay bounded by the bytes that are there.
+            evidence->damage_.push_back(missing);
+        }
+    }
 
     // A file system at the very start: a volume image. Tried before a
     // partition table, since a FAT boot sector also ends in 55 AA.

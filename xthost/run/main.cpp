@@ -192,7 +192,7 @@ int RunAbout(XTension& xtension) {
 int RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& capture, const FailureWatch& watch,
                     ResultsFile& results) {
     std::string error;
-    std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error);
+    std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error, options.allowIncomplete);
     if (!evidence) return Fail(kBadEvidence, "bad-evidence", error);
     // Damage that did not stop the opening is never silent.
     for (const std::string& line : evidence->Damage())

@@ -52,6 +52,9 @@ const char* const kUsage =
     "  --results FILE        write what the run did to FILE as JSON: message lines,\n"
     "                        comments, report tables, tags, created items, hashes,\n"
     "                        counts per volume, failed statements and how it ended\n"
+    "  --allow-incomplete    read a raw image shorter than its file system or\n"
+    "                        partitions, or an E01 set whose last segments are\n"
+    "                        missing: the missing range reads as zeros, with a warning\n"
     "  --about               call XT_About instead of running over evidence\n"
     "  --select FILE...      the files chosen in the X-Tension's file dialogs: with\n"
     "                        --about the arguments up to the next option; in a run,\n"
@@ -195,6 +198,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
                 error = "--results needs a file name";
                 return false;
             }
+        } else if (argument == "--allow-incomplete") {
+            options.allowIncomplete = true;
         } else if (argument == "--verify") {
             options.verify = true;
         } else if (argument == "--about") {
