@@ -80,7 +80,8 @@ int SuperviseRun(const std::function<void(const RunEndedElsewhere&)>& endedElsew
         if (!state->ended.load() && !IsTerminationSignal(signal)) {
             std::fprintf(stderr, "xthost: %s\n", line.c_str());
         }
-        if (endedElsewhere) endedElsewhere(RunEndedElsewhere{128 + signal, true, line});
+        // Once the host has ended the run, what it wrote is complete.
+        if (endedElsewhere && !state->ended.load()) endedElsewhere(RunEndedElsewhere{128 + signal, true, line});
         if (IsTerminationSignal(signal)) EndBySignal(signal);
         return 128 + signal;
     }

@@ -13,7 +13,7 @@
 
 namespace xthost {
 
-// How the run's process ended when the host did not end it.
+// How the run's process ended when it ended before the host ended the run.
 struct RunEndedElsewhere {
     int code;           // the exit code the parent ends with
     bool bySignal;      // a signal ended it, else the X-Tension did
@@ -24,7 +24,7 @@ struct RunEndedElsewhere {
 // parent waits for the child and returns the exit code to end with: the
 // run's own when the host ended it, else non-zero after one line on
 // standard error naming the entry point (and item) in progress, and after
-// calling `endedElsewhere`. Signals that end a run are passed to the child,
+// calling `endedElsewhere` when the run had not been ended by the host. Signals that end a run are passed to the child,
 // and the parent then ends as it did.
 int SuperviseRun(const std::function<void(const RunEndedElsewhere&)>& endedElsewhere = {});
 
