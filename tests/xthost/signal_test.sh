@@ -43,7 +43,8 @@ for case in TERM:15 HUP:1 INT:2 KILL:9; do
     done
     [ -n "$(ls -A "$temporary")" ] || fail "no run folder during the run"
     if [ "$signal" = KILL ]; then
-        kill -s KILL "$(process_in "$temporary")"
+        # Its run and the process that watches the run both lie there.
+        kill -s KILL $(process_in "$temporary")
     else
         kill -s "$signal" $pid
     fi

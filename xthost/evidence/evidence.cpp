@@ -9,9 +9,15 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <utility>
 
 #include "xthost/evidence/checked.h"
+#include "xthost/evidence/gpt_entries.h"
 #include "xthost/evidence/library_bounds.h"
+#include "xthost/evidence/mbr_chain.h"
+#include "xthost/evidence/padded_image.h"
+#include "xthost/evidence/tsk_error.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -22,21 +28,24 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// TSK's error text on one line.
-std::string TskError() {
-    const char* text = tsk_error_get();
-    std::string error = text != nullptr ? text : "";
-    tsk_error_reset();
-    std::replace(error.begin(), error.end(), '\n', ' ');
-    while (!error.empty() && error.back() == ' ') error.pop_back();
-    return error;
-}
-
 std::string CheckFile(const std::string& path) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) return "cannot open " + path + ": " + std::strerror(errno);
     if (S_ISDIR(info.st_mode)) return "cannot open " + path + ": it is a directory";
     if (info.st_size == 0 && S_ISREG(info.st_mode)) return path + " is empty";
+    return {};
+}
+
+// A file given twice among the segments (by any name: the same device and
+// inode) would be read twice as if it held two parts of the media.
+std::string RepeatedSegment(const std::vector<std::string>& paths) {
+    std::map<std::pair<dev_t, ino_t>, const std::string*> seen;
+    for (const std::string& path : paths) {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) continue;
+        auto [at, added] = seen.emplace(std::make_pair(info.st_dev, info.st_ino), &path);
+        if (!added) return path + " is given twice as a segment (also as " + *at->second + ")";
+    }
     return {};
 }
 
@@ -100,6 +109,29 @@ bool HasGptHeader(TSK_IMG_INFO* image, unsigned sectorSize) {
     return std::memcmp(signature, "EFI PART", sizeof signature) == 0;
 }
 
+// What a raw image that stops short needs (0 when it does not): the size
+// that its file system at the start, or else its MBR's partitions, give;
+// `missing` names the range that is not there.
+std::int64_t IncompleteImageNeeds(TSK_IMG_INFO* image, const std::string& fileName, std::uint32_t sectorSize,
+                                  std::string& missing) {
+    std::int64_t needed = 0;
+    std::string what = "its file system";
+    {
+        Volume bare(image, fileName, 1, 0, 0, image->size, sectorSize);
+        if (bare.OpenFileSystem() && bare.Refusal().empty()) needed = bare.FileSystemBytes();
+    }
+    tsk_error_reset();
+    if (needed == 0) {
+        needed = MbrPartitionsEnd(image);
+        what = "its partition table";
+    }
+    if (needed <= image->size) return 0;
+    missing = "the image is truncated: " + what + " needs " + std::to_string(needed) + " bytes, it holds " +
+              std::to_string(image->size) + ": bytes " + std::to_string(image->size) + " to " +
+              std::to_string(needed - 1) + " are missing and read as zeros (--allow-incomplete)";
+    return needed;
+}
+
 struct PartitionTableCloser {
     void operator()(TSK_VS_INFO* table) const { tsk_vs_close(table); }
 };
@@ -107,7 +139,8 @@ using PartitionTable = std::unique_ptr<TSK_VS_INFO, PartitionTableCloser>;
 
 }  // namespace
 
-std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error) {
+std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error,
+                                         bool allowIncomplete) {
     error.clear();
     if (paths.empty()) {
         error = "no evidence file given";
@@ -117,6 +150,8 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         error = CheckFile(path);
         if (!error.empty()) return nullptr;
     }
+    error = RepeatedSegment(paths);
+    if (!error.empty()) return nullptr;
     // FAT times are local times without a zone: the host reads them as UTC,
     // whatever the machine's zone, so that every run gives the same values.
     setenv("TZ", "UTC", 1);
@@ -130,14 +165,15 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     for (const std::string& path : paths) names.push_back(path.c_str());
     TSK_IMG_TYPE_ENUM type = ImageType(paths.front());
     if (type == TSK_IMG_TYPE_EWF_EWF) {
-        evidence->ewf_ = EwfImage::Open(paths, error);
+        evidence->ewf_ = EwfImage::Open(paths, error, allowIncomplete);
         if (!evidence->ewf_) return nullptr;
+        if (!evidence->ewf_->Missing().empty()) evidence->damage_.push_back(evidence->ewf_->Missing());
         evidence->image_ = evidence->ewf_->TakeImage();
     } else {
         evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
     }
     if (evidence->image_ == nullptr) {
-        error = paths.front() + " is not a disk image that can be read (" + TskError() + ")";
+        error = paths.front() + " is not a disk image that can be read (" + TakeTskError() + ")";
         return nullptr;
     }
     TSK_IMG_INFO* image = evidence->image_;
@@ -148,6 +184,20 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     }
     CoverEvidenceOfSize(image->size);
     evidence->sectorSize_ = image->sector_size != 0 ? image->sector_size : 512;
+    if (allowIncomplete && type == TSK_IMG_TYPE_RAW) {
+        std::string missing;
+        std::int64_t needed = IncompleteImageNeeds(image, evidence->fileName_, evidence->sectorSize_, missing);
+        if (needed > image->size) {
+            evidence->image_ = PadImage(image, needed);
+            if (evidence->image_ == nullptr) {
+                error = path + " cannot be read on past its end (" + TakeTskError() + ")";
+                return nullptr;
+            }
+            image = evidence->image_;
+            // TSK's allocations stay bounded by the bytes that are there.
+            evidence->damage_.push_back(missing);
+        }
+    }
 
     // A file system at the very start: a volume image. Tried before a
     // partition table, since a FAT boot sector also ends in 55 AA.
@@ -166,40 +216,89 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     } else {
         // A disk with a GUID partition table is opened as one: TSK's
         // detection would also open the protective MBR's table, and leaks it
-        // when it prefers the GUID table. Closed on every way out, after the
-        // last look at its entries.
+        // when it prefers the GUID table.
         const TSK_VS_TYPE_ENUM tableType =
             HasGptHeader(image, evidence->sectorSize_) ? TSK_VS_TYPE_GPT : TSK_VS_TYPE_DETECT;
-        PartitionTable table(tsk_vs_open(image, 0, tableType));
+        // A chain of extended boot records longer than any disk has is read
+        // by the host, up to the bound, not by TSK to its end.
+        const bool longChain = tableType != TSK_VS_TYPE_GPT &&
+                               CountExtendedBootRecords(image, evidence->sectorSize_, kMostLogicalPartitions) >
+                                   kMostLogicalPartitions;
+        PartitionTable table(longChain ? nullptr : tsk_vs_open(image, 0, tableType));
+        // The partitions in the table's blocks: TSK's allocated ones, or, when
+        // TSK refuses a GUID table that is there, the entries that lie within
+        // the disk.
+        struct Span {
+            std::uint64_t start;
+            std::uint64_t length;
+            int entry;  // 1-based in the table; 0: not known
+        };
+        std::vector<Span> spans;
+        std::uint64_t blockSize = evidence->sectorSize_;
         if (!table && tableType == TSK_VS_TYPE_GPT) {
-            // A GUID table that TSK refuses: its protective MBR's partition.
-            tsk_error_reset();
-            table.reset(tsk_vs_open(image, 0, TSK_VS_TYPE_DOS));
+            const std::string refusal = "its GUID partition table is damaged (" + TakeTskError() + ")";
+            PartitionEntries entries = ReadGptEntries(image, evidence->sectorSize_);
+            for (const std::string& line : entries.leftOut) evidence->damage_.push_back(line + ", left out");
+            if (entries.partitions.empty()) {
+                // Nothing of it can be trusted: the protective MBR's partition.
+                evidence->damage_.push_back(refusal + ": the disk is read by its protective MBR");
+                table.reset(tsk_vs_open(image, 0, TSK_VS_TYPE_DOS));
+            } else {
+                evidence->damage_.push_back(refusal + ": " + std::to_string(entries.partitions.size()) +
+                                            " partition(s) read from the entries that lie within the disk");
+                for (const TablePartition& entry : entries.partitions)
+                    spans.push_back({static_cast<std::uint64_t>(entry.firstSector),
+                                     static_cast<std::uint64_t>(entry.sectorCount), entry.entry});
+            }
         }
-        if (!table) {
+        if (longChain) {
+            PartitionEntries entries = ReadMbrPartitions(image, evidence->sectorSize_, kMostLogicalPartitions);
+            for (const std::string& line : entries.leftOut) evidence->damage_.push_back(line);
+            for (const TablePartition& entry : entries.partitions)
+                spans.push_back({static_cast<std::uint64_t>(entry.firstSector),
+                                 static_cast<std::uint64_t>(entry.sectorCount), entry.entry});
+        }
+        if (table) {
+            blockSize = table->block_size;
+            for (TSK_PNUM_T index = 0; index < table->part_count; ++index) {
+                const TSK_VS_PART_INFO* part = tsk_vs_part_get(table.get(), index);
+                if (part != nullptr && (part->flags & TSK_VS_PART_FLAG_ALLOC) != 0)
+                    spans.push_back({part->start, part->len, part->slot_num >= 0 ? part->slot_num + 1 : 0});
+            }
+        } else if (spans.empty()) {
             tsk_error_reset();
             std::int64_t end = MbrPartitionsEnd(image);
             error = end > image->size ? Truncated(path, "its partition table", end, image->size)
                                       : path + ": no file system or partition table recognised";
             return nullptr;
         }
+        table.reset();
         int partition = 0;
-        for (TSK_PNUM_T index = 0; index < table->part_count; ++index) {
-            const TSK_VS_PART_INFO* part = tsk_vs_part_get(table.get(), index);
-            if (part == nullptr || (part->flags & TSK_VS_PART_FLAG_ALLOC) == 0) continue;
+        for (const Span& part : spans) {
             ++partition;
-            Checked offset = Checked(part->start) * table->block_size;
-            Checked length = Checked(part->len) * table->block_size;
+            Checked offset = Checked(part.start) * blockSize;
+            Checked length = Checked(part.length) * blockSize;
             Checked end = offset + length;
             std::string name = "partition " + std::to_string(partition);
             if (!end.Fits()) {
-                error = path + ": " + name + "'s numbers do not fit: " + std::to_string(part->len) + " sectors from " +
-                        std::to_string(part->start);
+                error = path + ": " + name + "'s numbers do not fit: " + std::to_string(part.length) + " sectors from " +
+                        std::to_string(part.start);
                 return nullptr;
             }
             if (end.Value() > image->size) {
-                error = Truncated(path, name, end.Value(), image->size);
-                return nullptr;
+                // A GUID table's other partitions are still true; an MBR
+                // partition past the end is a truncated image.
+                if (tableType != TSK_VS_TYPE_GPT) {
+                    error = Truncated(path, name, end.Value(), image->size);
+                    return nullptr;
+                }
+                const std::string entry =
+                    part.entry > 0 ? "GUID partition entry " + std::to_string(part.entry) : "a GUID partition";
+                evidence->damage_.push_back(entry + ": sectors " + std::to_string(part.start) + " to " +
+                                            std::to_string(part.start + part.length - 1) + " run past the disk's " +
+                                            std::to_string(image->size / blockSize) + " sectors, left out");
+                --partition;
+                continue;
             }
             auto volume = std::make_unique<Volume>(image, evidence->fileName_,
                                                    static_cast<int>(evidence->volumes_.size()) + 1, partition,
@@ -226,6 +325,8 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
             error = Refused(path, *volume);
             return nullptr;
         }
+        for (const std::string& line : volume->Warnings())
+            evidence->damage_.push_back(ToUtf8(volume->Name(1)) + ": " + line);
     }
     return evidence;
 }

@@ -25,8 +25,12 @@ class Evidence {
 public:
     // Opens the image (its segments in order, or the first segment alone)
     // and takes every volume's snapshot. Null with a one-line reason when
-    // the image is missing, truncated or not recognised.
-    static std::unique_ptr<Evidence> Open(const std::vector<std::string>& paths, std::string& error);
+    // the image is missing, truncated or not recognised. With
+    // `allowIncomplete` a raw image shorter than its file system or
+    // partitions, and an E01 set whose last segments are missing, are read
+    // with the missing range as zeros, and a line of Damage() names it.
+    static std::unique_ptr<Evidence> Open(const std::vector<std::string>& paths, std::string& error,
+                                          bool allowIncomplete = false);
     ~Evidence();
     Evidence(const Evidence&) = delete;
     Evidence& operator=(const Evidence&) = delete;
@@ -38,6 +42,9 @@ public:
     std::uint32_t SectorSize() const { return sectorSize_; }
     bool Partitioned() const { return !partitions_.empty(); }
     const std::vector<std::unique_ptr<Volume>>& Volumes() const { return volumes_; }
+    // Damage met while opening that did not stop it: one line each (what was
+    // left out and what was read instead).
+    const std::vector<std::string>& Damage() const { return damage_; }
 
     // The E01 segment set the image is read from; null for a raw image.
     const EwfImage* Ewf() const { return ewf_.get(); }
@@ -62,6 +69,7 @@ private:
     std::uint32_t sectorSize_ = 512;
     std::vector<PartitionEntry> partitions_;
     std::vector<std::unique_ptr<Volume>> volumes_;
+    std::vector<std::string> damage_;
 };
 
 }  // namespace xthost

@@ -3,11 +3,14 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "xthost/evidence/checked.h"
 #include "xthost/evidence/exfat_entries.h"
 #include "xthost/evidence/file_time.h"
+#include "xthost/evidence/library_bounds.h"
 #include "xthost/evidence/ntfs_records.h"
+#include "xthost/evidence/tsk_error.h"
 #include "xthost/evidence/volume.h"
 #include "xthost/text.h"
 
@@ -44,11 +47,20 @@ public:
         if (fs_->ftype == TSK_FS_TYPE_EXFAT) exfat_ = ExfatEntries::Of(volume_);
         if (fs_->ftype == TSK_FS_TYPE_NTFS) ntfs_ = NtfsRecords::Of(volume_, fs_);
         AddRoot();
-        tsk_fs_dir_walk(fs_, fs_->root_inum,
-                        static_cast<TSK_FS_DIR_WALK_FLAG_ENUM>(TSK_FS_DIR_WALK_FLAG_ALLOC |
-                                                               TSK_FS_DIR_WALK_FLAG_UNALLOC |
-                                                               TSK_FS_DIR_WALK_FLAG_RECURSE),
-                        &SnapshotBuilder::Visit, this);
+        std::vector<std::string> refused;
+        FolderRefusals saying(refused);
+        uint8_t failed = tsk_fs_dir_walk(fs_, fs_->root_inum,
+                                         static_cast<TSK_FS_DIR_WALK_FLAG_ENUM>(TSK_FS_DIR_WALK_FLAG_ALLOC |
+                                                                                TSK_FS_DIR_WALK_FLAG_UNALLOC |
+                                                                                TSK_FS_DIR_WALK_FLAG_RECURSE),
+                                         &SnapshotBuilder::Visit, this);
+        // TSK stops the whole walk where a folder it must read is damaged
+        // (the root's record, say): what it gave so far is kept, and said.
+        if (failed != 0 && volume_.Refusal().empty()) {
+            volume_.Warn("its folders could not all be read (" + TakeTskError() + "), " +
+                         std::to_string(snapshot_.Count()) + " item(s) were read before TSK stopped");
+        }
+        for (std::string& line : refused) volume_.Warn(std::move(line));
         tsk_error_reset();
     }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <tsk/libtsk.h>
 
@@ -47,6 +49,10 @@ public:
     const std::string& Refusal() const { return refusal_; }
     // Keeps the first reason given.
     void Refuse(const std::string& reason);
+    // Damage met that left the volume usable, one line each: what could not
+    // be read and what the volume holds instead.
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+    void Warn(std::string line) { warnings_.push_back(std::move(line)); }
 
     int Number() const { return number_; }
     int Partition() const { return partition_; }
@@ -94,6 +100,7 @@ private:
     TSK_FS_INFO* fs_ = nullptr;
     std::int64_t fileSystemBytes_ = 0;
     std::string refusal_;
+    std::vector<std::string> warnings_;
     std::optional<FatLayout> fat_;
     VolumeSnapshot snapshot_;
     std::unique_ptr<SectorMap> sectorMap_;  // built at the first sector query

@@ -1,9 +1,11 @@
 #include "xthost/run/run.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "xthost/evidence/item_data.h"
 #include "xthost/functions/host.h"
+#include "xthost/run/entry_watch.h"
 #include "xthost/run/search.h"
 #include "xthost/text.h"
 
@@ -17,7 +19,8 @@ public:
 
     RunOutcome Run() {
         outcome_.volumes.resize(evidence_.Volumes().size());
-        std::int32_t init = Returned(xt_.Init(kHostVersion, init_flag::kForensics, nullptr, nullptr));
+        std::int32_t init =
+            Call("XT_Init", -1, [&] { return xt_.Init(kHostVersion, init_flag::kForensics, nullptr, nullptr); });
         if (init < 0) return outcome_;
         outcome_.started = true;
         void* evidenceHandle = host_.EvidenceHandle();
@@ -27,9 +30,14 @@ public:
             host_.Select(&volume);
             void* volumeHandle = host_.VolumeHandle(&volume);
             std::int32_t prepared = prepare_flag::kCallPerItem;
-            if (xt_.Prepare) prepared = Returned(xt_.Prepare(volumeHandle, evidenceHandle, settings_.operation, nullptr));
+            if (xt_.Prepare) {
+                prepared = Call("XT_Prepare", -1, [&] {
+                    return xt_.Prepare(volumeHandle, evidenceHandle, settings_.operation, nullptr);
+                });
+            }
             if (prepared < 0) {
                 result.skipped = true;
+                result.itemsDone = volume.Snapshot().OriginalCount();
                 continue;
             }
             if (IsItemOperation() && (prepared & (prepare_flag::kCallPerItem | prepare_flag::kCallAfterHostWork))) {
@@ -37,26 +45,39 @@ public:
             } else if (IsSearchOperation()) {
                 Search(volume, result);
             }
-            if (xt_.Finalize) Returned(xt_.Finalize(volumeHandle, evidenceHandle, settings_.operation, nullptr));
+            if (!Ended()) result.itemsDone = volume.Snapshot().OriginalCount();
+            if (xt_.Finalize) {
+                Call("XT_Finalize", -1,
+                     [&] { return xt_.Finalize(volumeHandle, evidenceHandle, settings_.operation, nullptr); });
+            }
         }
         host_.Progress().Hide();
-        if (xt_.Done) Returned(xt_.Done(nullptr));
+        if (xt_.Done) Call("XT_Done", -1, [&] { return xt_.Done(nullptr); });
         return outcome_;
     }
 
 private:
-    // Passes an entry point's result through once the call has ended, so
-    // that what the X-Tension wrote during the call is placed before what
-    // follows it.
-    template <typename Result>
-    Result Returned(Result result) {
+    // Calls an entry point and passes its result through once the call has
+    // ended, so that what the X-Tension wrote during the call is placed
+    // before what follows it. The call in progress is recorded for the
+    // process that watches the run: one that ends the process is named.
+    template <typename EntryPoint>
+    std::invoke_result_t<EntryPoint> Call(const char* name, std::int64_t item, EntryPoint entryPoint) {
+        EnterEntryPoint(name, item);
+        auto result = entryPoint();
+        LeaveEntryPoint();
         host_.CallEnded();
         return result;
     }
 
     bool Ended() {
-        if (host_.stopRequested) outcome_.stopped = true;
-        return outcome_.aborted || outcome_.stopped;
+        if (outcome_.stopped == StopReason::kNone) outcome_.stopped = host_.Stopping();
+        return outcome_.aborted || outcome_.stopped != StopReason::kNone;
+    }
+
+    // The items up to `id` are done; items created meanwhile are not counted.
+    static void DoneUpTo(const VolumeSnapshot& snapshot, std::int32_t id, VolumeOutcome& result) {
+        result.itemsDone = std::min<std::int64_t>(id + 1, snapshot.OriginalCount());
     }
 
     // Refinement, and the directory browser's context menu: item by item.
@@ -75,11 +96,11 @@ private:
         bool ex = xt_.ProcessItemEx != nullptr && settings_.itemCall != ItemCall::kPlain;
         bool plain = xt_.ProcessItem != nullptr &&
                      (settings_.itemCall == ItemCall::kPlain || settings_.itemCall == ItemCall::kBoth || !ex);
-        if (plain && Returned(xt_.ProcessItem(id, nullptr)) == -1) return false;
+        if (plain && Call("XT_ProcessItem", id, [&] { return xt_.ProcessItem(id, nullptr); }) == -1) return false;
         if (!ex) return true;
         // The item's data stays open for the call only; the handle is the host's.
         void* handle = host_.Handles().OpenItem(ItemData::Open(volume, id));
-        std::int32_t result = Returned(xt_.ProcessItemEx(id, handle, nullptr));
+        std::int32_t result = Call("XT_ProcessItemEx", id, [&] { return xt_.ProcessItemEx(id, handle, nullptr); });
         host_.Handles().Close(handle);
         return result != -1;
     }
@@ -99,6 +120,7 @@ private:
                     return;
                 }
             }
+            DoneUpTo(snapshot, id, result);
             progress.SetPercentage(static_cast<std::uint32_t>((id + 1) * 100LL / std::max(end, 1)));
             // Items created meanwhile are visited too when the X-Tension said it would create some.
             if (id + 1 == end && (prepared & prepare_flag::kExpectMoreItems) != 0) end = snapshot.Count();
@@ -116,8 +138,11 @@ private:
         }
     }
 
+    // Passes one hit on; false when the search is to end (and then the hit
+    // is passed on only when the run is not being stopped already).
     bool Deliver(const Searcher& searcher, const SearchHit& hit, std::int32_t item, std::int64_t relative,
                  std::int64_t absolute, VolumeOutcome& result) {
+        if (Ended()) return false;
         const SearchPattern& pattern = searcher.Patterns()[hit.pattern];
         SearchHitInfo info{};
         info.recordSize = sizeof(SearchHitInfo);
@@ -130,7 +155,7 @@ private:
         info.codePage = pattern.codePage;
         info.flags = 0;
         ++result.hits;
-        if (Returned(xt_.ProcessSearchHit(&info)) == -1) {
+        if (Call("XT_ProcessSearchHit", item, [&] { return xt_.ProcessSearchHit(&info); }) == -1) {
             outcome_.aborted = true;
             return false;
         }
@@ -148,14 +173,17 @@ private:
             std::unique_ptr<ItemData> data = ItemData::Open(volume, id);
             if (!data) continue;
             bool go = searcher.Scan(
-                [&data](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) {
+                [&](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) -> std::int64_t {
+                    // A large item's scan ends at once when the run is stopped.
+                    if (Ended()) return -1;
                     return data->Read(offset, buffer, size);
                 },
                 [&](const SearchHit& hit) {
                     std::int64_t absolute = snapshot.VolumeOffset(*snapshot.Find(id), hit.offset, volume.SectorSize());
                     return Deliver(searcher, hit, id, hit.offset, absolute, result);
                 });
-            if (!go) return;
+            if (!go || Ended()) return;
+            DoneUpTo(snapshot, id, result);
         }
     }
 
@@ -165,6 +193,7 @@ private:
         std::int64_t length = volume.Length();
         searcher.Scan(
             [&](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) -> std::int64_t {
+                if (Ended()) return -1;
                 host_.Progress().SetPercentage(static_cast<std::uint32_t>(offset * 100 / std::max<std::int64_t>(length, 1)));
                 return volume.Read(offset, buffer, size);
             },
@@ -189,6 +218,12 @@ private:
 };
 
 }  // namespace
+
+std::int64_t RunOutcome::ItemsDone() const {
+    std::int64_t done = 0;
+    for (const VolumeOutcome& volume : volumes) done += volume.itemsDone;
+    return done;
+}
 
 RunOutcome RunXTension(XTension& xtension, Evidence& evidence, const RunSettings& settings) {
     Host& host = Host::Instance();
