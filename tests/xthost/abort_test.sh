@@ -61,6 +61,23 @@ if wait_for '^slow_items.py: item [0-9]*$' $pid 2; then
 fi
 [ $status = 0 ] || cat "$work/out"
 
+case="first Ctrl-C in a search"
+"$xthost" --script "$scripts/slow_items.py" --search e "$image" >"$work/out" 2>&1 </dev/null &
+pid=$!
+if wait_for '^slow_items.py: hit in item [0-9]*$' $pid 2; then
+    kill -s INT $pid
+    wait $pid
+    code=$?
+    [ $code = 130 ] || fail "exit code $code, expected 130"
+    lacks 'called after the stop'
+    has 'slow_items.py: finalize: ShouldStop True'
+    has 'slow_items.py: done'
+    seen=$(grep -c '^slow_items.py: hit in item [0-9]*$' "$work/out")
+    grep -q ", $seen search hits*$" "$work/out" || fail "$seen hits seen, summary: $(grep '^Volume' "$work/out")"
+    grep -qx 'The run was stopped by Ctrl-C after [0-9]* of [0-9]* items\.' "$work/out" || fail "no stop in the summary"
+fi
+[ $status = 0 ] || cat "$work/out"
+
 case="second Ctrl-C"
 SLOW_FINALIZE=1 "$xthost" --script "$scripts/slow_items.py" "$image" >"$work/out" 2>&1 </dev/null &
 pid=$!

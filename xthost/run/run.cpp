@@ -1,5 +1,6 @@
 #include "xthost/run/run.h"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -168,23 +169,30 @@ private:
         std::int32_t count = snapshot.Count();
         for (std::int32_t id = 0; id < count && !Ended(); ++id) {
             host_.Progress().SetPercentage(static_cast<std::uint32_t>(id * 100LL / count));
-            const Item* item = snapshot.Find(id);
-            if (item == nullptr || item->IsDirectory()) continue;
-            std::unique_ptr<ItemData> data = ItemData::Open(volume, id);
-            if (!data) continue;
-            bool go = searcher.Scan(
-                [&](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) -> std::int64_t {
-                    // A large item's scan ends at once when the run is stopped.
-                    if (Ended()) return -1;
-                    return data->Read(offset, buffer, size);
-                },
-                [&](const SearchHit& hit) {
-                    std::int64_t absolute = snapshot.VolumeOffset(*snapshot.Find(id), hit.offset, volume.SectorSize());
-                    return Deliver(searcher, hit, id, hit.offset, absolute, result);
-                });
-            if (!go || Ended()) return;
+            if (!SearchItem(volume, searcher, id, result)) return;
             DoneUpTo(snapshot, id, result);
         }
+    }
+
+    // One item's data searched; false when the search is to end.
+    bool SearchItem(Volume& volume, Searcher& searcher, std::int32_t id, VolumeOutcome& result) {
+        VolumeSnapshot& snapshot = volume.Snapshot();
+        const Item* item = snapshot.Find(id);
+        if (item == nullptr || item->IsDirectory()) return true;
+        std::unique_ptr<ItemData> data = ItemData::Open(volume, id);
+        if (!data) return true;
+        bool go = searcher.Scan(
+            [&](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) -> std::int64_t {
+                // A large item's scan ends at once when the run is stopped.
+                if (Ended()) return -1;
+                return data->Read(offset, buffer, size);
+            },
+            [&](const SearchHit& hit) {
+                // Looked up again: a hit's call may create items, which moves them.
+                std::int64_t absolute = snapshot.VolumeOffset(*snapshot.Find(id), hit.offset, volume.SectorSize());
+                return Deliver(searcher, hit, id, hit.offset, absolute, result);
+            });
+        return go && !Ended();
     }
 
     // Physical search: the volume sector by sector, hits placed in the item
