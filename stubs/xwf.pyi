@@ -582,7 +582,7 @@ def ShouldStop() -> bool:
     Cheap enough to call for every item or every block of a long loop; return from the
     entry point when it says True.
 
-    In xthost it turns True at the first Ctrl-C.
+    In xthost it turns True at the first Ctrl-C, or when `--max-failures` is reached.
 
     Beyond the original 46: calls XWF_ShouldStop; the host's contract is believed
     (recalled from the vendor's pages, not checked against a real host).

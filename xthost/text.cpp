@@ -24,4 +24,11 @@ void CopyToBuffer(std::u16string_view text, char16_t* buffer, std::size_t units)
     buffer[count] = 0;
 }
 
+std::string GroupedNumber(std::int64_t number) {
+    std::string digits = std::to_string(number);
+    std::size_t first = number < 0 ? 1 : 0;  // after the sign
+    for (std::size_t at = digits.size(); at > first + 3; at -= 3) digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 }  // namespace xthost

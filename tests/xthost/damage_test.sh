@@ -35,11 +35,50 @@ warning="xthost: warning: root-broken.img: root-broken.img (NTFS): its folders c
 grep -qF "$warning" err || { fail "no warning '$warning'"; cat err; }
 grep -qxF "The evidence is damaged: 1 warning(s) on standard error." out || { fail "no count in the summary"; cat out; }
 
-"$xthost" -x "$xtension" --fail-on-damage root-broken.img >out 2>err </dev/null
+"$xthost" -x "$xtension" --fail-on-damage --results results.json root-broken.img >out 2>err </dev/null
 code=$?
 [ "$code" = 1 ] || fail "exit code $code with --fail-on-damage"
 line="xthost: the evidence is damaged (1 warning(s)) (--fail-on-damage)"
 grep -qxF "$line" err || { fail "no line '$line'"; cat err; }
+# The results file gives the warning and the reason too.
+python3 - results.json "$line" <<'PY' || fail "the results file does not give the damage"
+import json, sys
+results = json.load(open(sys.argv[1]))
+[warning] = results["damage_warnings"]
+assert warning.startswith("root-broken.img (NTFS): its folders could not all be read ("), warning
+assert results["exit"] == {"code": 1, "reason": "damaged-evidence", "text": sys.argv[2][len("xthost: "):]}
+PY
+
+# The sample Ext4 volume with a folder whose size claims 4 GiB (its extents
+# back one block): TSK would read it block by block, for seconds to minutes;
+# it is refused with a warning instead. The root's refusal ends the walk;
+# lost+found's leaves the other items.
+ext4=$(dirname "$sample")/sample-ext4.img
+# ext4_case NAME INODE EXPECTED_ITEMS EXPECTED_WARNING
+ext4_case() {
+    python3 - "$ext4" "$work/$1.img" "$2" <<'PY'
+import struct, sys
+image = bytearray(open(sys.argv[1], "rb").read())
+block = 1024 << struct.unpack_from("<I", image, 1024 + 0x18)[0]
+inode_size = struct.unpack_from("<H", image, 1024 + 0x58)[0]
+first_data_block = struct.unpack_from("<I", image, 1024 + 0x14)[0]
+table = struct.unpack_from("<I", image, (first_data_block + 1) * block + 8)[0]
+inode = table * block + (int(sys.argv[3]) - 1) * inode_size
+assert struct.unpack_from("<H", image, inode)[0] & 0o170000 == 0o040000  # a folder
+struct.pack_into("<I", image, inode + 4, 0xFFFFF000)
+open(sys.argv[2], "wb").write(image)
+PY
+    "$xthost" -x "$xtension" "$1.img" >out 2>err </dev/null
+    code=$?
+    [ "$code" = 0 ] || fail "$1: exit code $code"
+    grep -qF "xthost: warning: $1.img: $1.img (Ext4): $4" err || { fail "$1: no warning '$4'"; cat err; }
+    [ "$(wc -l <err)" = 1 ] || { fail "$1: not one warning"; cat err; }
+    grep -qF "Volume 1, $1.img (Ext4): $3 items" out || { fail "$1: not $3 items"; cat out; }
+}
+ext4_case ext4-root-claims-4gib 2 1 \
+    "its folders could not all be read (Error in metadata structure (tsk_fs_dir_open_meta: folder 2 claims 4294963200 bytes, more than the file system's 4096 blocks hold)), 1 item(s) were read before TSK stopped"
+ext4_case ext4-folder-claims-4gib 11 6 \
+    "folder 11 claims 4294963200 bytes, more than the file system's 4096 blocks hold: not read"
 
 # Sound evidence gives neither.
 "$xthost" -x "$xtension" --fail-on-damage "$sample" >out 2>err </dev/null

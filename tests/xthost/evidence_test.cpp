@@ -224,6 +224,65 @@ TEST_F(BadEvidence, GptDisksGiveWhatTheirTablesHold) {
     }
 }
 
+// An MBR disk whose extended partition chains `links` boot records, each
+// with one logical partition of 8 sectors after it; the last links back to
+// the first when `loops`.
+std::string ChainedDisk(std::uint32_t links, bool loops) {
+    const std::uint32_t step = 16;  // sectors per link: its record and its partition
+    std::string disk(static_cast<std::size_t>(1 + links) * step * 512, '\0');
+    auto entry = [&disk](std::uint64_t sector, int index, std::uint8_t type, std::uint32_t start, std::uint32_t count) {
+        std::size_t at = sector * 512 + 446 + index * 16;
+        disk[at + 4] = static_cast<char>(type);
+        for (int i = 0; i < 4; ++i) {
+            disk[at + 8 + i] = static_cast<char>(start >> (8 * i));
+            disk[at + 12 + i] = static_cast<char>(count >> (8 * i));
+        }
+        disk[sector * 512 + 510] = static_cast<char>(0x55);
+        disk[sector * 512 + 511] = static_cast<char>(0xAA);
+    };
+    entry(0, 0, 0x05, step, links * step);
+    for (std::uint32_t link = 0; link < links; ++link) {
+        const std::uint64_t record = step + static_cast<std::uint64_t>(link) * step;
+        entry(record, 0, 0x83, 8, 8);
+        if (link + 1 < links) entry(record, 1, 0x05, (link + 1) * step, step);
+        else if (loops) entry(record, 1, 0x05, 0, step);
+    }
+    return disk;
+}
+
+// A chain of extended boot records is followed up to 256 logical
+// partitions; the rest is left out with a warning, and a chain that loops
+// ends where it does.
+TEST_F(BadEvidence, ExtendedPartitionChainsAreBounded) {
+    struct Case {
+        const char* name;
+        std::uint32_t links;
+        bool loops;
+        std::size_t volumes;
+        std::vector<std::string> damage;
+    };
+    const Case cases[] = {
+        {"three", 3, false, 3, {}},
+        {"looping", 3, true, 3, {}},
+        {"as-many-as-the-bound", 256, false, 256, {}},
+        {"one-past-the-bound", 257, false, 256,
+         {"its extended partition chains more than 256 logical partitions: the first 256 are read, the rest left out"}},
+        {"long-and-looping", 2000, true, 256,
+         {"its extended partition chains more than 256 logical partitions: the first 256 are read, the rest left out"}},
+    };
+    for (const Case& disk : cases) {
+        SCOPED_TRACE(disk.name);
+        const std::string path = Make(std::string(disk.name) + ".img", ChainedDisk(disk.links, disk.loops));
+        std::string error;
+        auto evidence = xthost::Evidence::Open({path}, error);
+        ASSERT_TRUE(evidence) << error;
+        ASSERT_EQ(evidence->Volumes().size(), disk.volumes);
+        EXPECT_EQ(evidence->Volumes().front()->Offset(), (16 + 8) * 512);
+        EXPECT_EQ(evidence->Volumes().back()->Offset(), static_cast<std::int64_t>(disk.volumes * 16 + 8) * 512);
+        EXPECT_EQ(evidence->Damage(), disk.damage);
+    }
+}
+
 TEST_F(BadEvidence, SplitImageWithMissingSegmentsIsTruncated) {
     fs::copy_file(SamplePath("sample-split.001"), folder_ / "part.001");
     fs::copy_file(SamplePath("sample-split.002"), folder_ / "part.002");
@@ -232,6 +291,70 @@ TEST_F(BadEvidence, SplitImageWithMissingSegmentsIsTruncated) {
     EXPECT_NE(error.find("is truncated: its file system needs 16777216 bytes, the image holds 8388608"),
               std::string::npos)
         << error;
+}
+
+// With --allow-incomplete an image that stops short is read on: the
+// missing range reads as zeros and one line of damage names it; the bytes
+// that are there read as they are.
+TEST_F(BadEvidence, AnIncompleteRawImageIsReadOnWithZerosWhenAllowed) {
+    fs::copy_file(SamplePath("sample-split.001"), folder_ / "part.001");
+    fs::copy_file(SamplePath("sample-split.002"), folder_ / "part.002");
+    struct Case {
+        std::string path;
+        std::string sample;      // the whole image
+        std::int64_t held;       // its bytes that are there
+        std::string what;        // what needs the rest
+        std::size_t volumes;
+    };
+    const Case cases[] = {
+        {Cut("sample.img", 12000000, "cut.img"), "sample.img", 12000000, "its file system", 1},
+        {Cut("sample-disk.img", 20000000, "cut-disk.img"), "sample-disk.img", 20000000, "its partition table", 3},
+        {(folder_ / "part.001").string(), "sample.img", 8388608, "its file system", 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.path);
+        std::string error;
+        EXPECT_FALSE(xthost::Evidence::Open({test.path}, error));
+        auto evidence = xthost::Evidence::Open({test.path}, error, true);
+        ASSERT_TRUE(evidence) << error;
+        const std::string whole = SampleBytes(test.sample);
+        const auto size = static_cast<std::int64_t>(whole.size());
+        EXPECT_EQ(evidence->Size(), size);
+        EXPECT_EQ(evidence->Volumes().size(), test.volumes);
+        EXPECT_EQ(evidence->Damage(),
+                  std::vector<std::string>{"the image is truncated: " + test.what + " needs " + std::to_string(size) +
+                                           " bytes, it holds " + std::to_string(test.held) + ": bytes " +
+                                           std::to_string(test.held) + " to " + std::to_string(size - 1) +
+                                           " are missing and read as zeros (--allow-incomplete)"});
+        // Reads that cross the end of what is there.
+        std::vector<std::uint8_t> bytes(1 << 20);
+        for (std::int64_t offset = test.held - 4096 - 7; offset < size; offset += static_cast<std::int64_t>(bytes.size())) {
+            std::uint32_t got = evidence->Read(offset, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            ASSERT_EQ(got, std::min<std::int64_t>(size - offset, static_cast<std::int64_t>(bytes.size())));
+            for (std::uint32_t at = 0; at < got; ++at) {
+                std::int64_t where = offset + at;
+                std::uint8_t expected = where < test.held ? static_cast<std::uint8_t>(whole[where]) : 0;
+                ASSERT_EQ(bytes[at], expected) << "at " << where;
+            }
+        }
+    }
+}
+
+// A segment given twice, by the same name or another, would be read as two
+// parts of the media.
+TEST_F(BadEvidence, SplitImageWithASegmentGivenTwiceIsRefused) {
+    const std::string first = SamplePath("sample-split.001"), second = SamplePath("sample-split.002");
+    const std::string other = (fs::path(second).parent_path() / "." / "sample-split.002").string();
+    const std::vector<std::string> cases[] = {
+        {first, second, second, SamplePath("sample-split.003")},
+        {first, second, other, SamplePath("sample-split.003")},
+    };
+    for (const std::vector<std::string>& paths : cases) {
+        SCOPED_TRACE(paths[2]);
+        std::string error;
+        EXPECT_FALSE(xthost::Evidence::Open(paths, error));
+        EXPECT_EQ(error, paths[2] + " is given twice as a segment (also as " + second + ")");
+    }
 }
 
 }  // namespace

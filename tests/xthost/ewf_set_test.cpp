@@ -116,6 +116,50 @@ TEST_F(EwfSet, AnIncompleteOrMixedSetIsRefusedNamingTheSegment) {
     }
 }
 
+// A set whose last segments are missing is refused, unless the examiner
+// allows it: then what the segments there hold reads true, the rest as
+// zeros, and one line of damage names the missing segments and bytes. A
+// segment cut short stays refused.
+TEST_F(EwfSet, ASetThatStopsShortIsReadOnWithZerosWhenAllowed) {
+    for (int number = 4; number <= Segments(); ++number) fs::remove(Segment(number));
+    std::string error;
+    EXPECT_FALSE(Open(error));
+    auto evidence = xthost::Evidence::Open({Segment(1).string()}, error, true);
+    ASSERT_TRUE(evidence) << error;
+    const std::string image = Bytes(SamplePath("sample.img"));
+    const auto size = static_cast<std::int64_t>(image.size());
+    ASSERT_EQ(evidence->Ewf()->MediaSize(), size);
+    ASSERT_EQ(evidence->Damage().size(), 1u);
+    const std::string& line = evidence->Damage().front();
+    EXPECT_EQ(line.find("the EWF set stops at " + Segment(3).string() + ", which is not its last segment: " +
+                        Segment(4).string()),
+              0u)
+        << line;
+    const std::string suffix = " to " + std::to_string(size - 1) + " of the media are missing and read as zeros (--allow-incomplete)";
+    ASSERT_GT(line.size(), suffix.size());
+    EXPECT_EQ(line.substr(line.size() - suffix.size()), suffix) << line;
+    const std::size_t bytesAt = line.rfind(": bytes ");
+    ASSERT_NE(bytesAt, std::string::npos) << line;
+    const std::int64_t held = std::stoll(line.substr(bytesAt + 8));
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, size);
+    std::vector<std::uint8_t> media(image.size());
+    for (std::size_t offset = 0; offset < media.size(); offset += 1 << 20) {
+        ASSERT_GT(evidence->Ewf()->Read(static_cast<std::int64_t>(offset), media.data() + offset, 1 << 20), 0);
+    }
+    for (std::int64_t offset = 0; offset < size; ++offset) {
+        std::uint8_t expected = offset < held ? static_cast<std::uint8_t>(image[offset]) : 0;
+        ASSERT_EQ(media[offset], expected) << "at " << offset;
+    }
+    evidence.reset();
+
+    // The last segment that is there, cut in half.
+    std::string third = Bytes(Segment(3));
+    Write(Segment(3), third.substr(0, third.size() / 2));
+    EXPECT_FALSE(xthost::Evidence::Open({Segment(1).string()}, error, true));
+    EXPECT_NE(error.find("is truncated"), std::string::npos) << error;
+}
+
 TEST_F(EwfSet, TheWholeSetReadsAsTheImageAndVerifies) {
     std::string error;
     auto evidence = Open(error);

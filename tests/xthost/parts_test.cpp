@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "xthost/run/failure_watch.h"
@@ -16,6 +18,7 @@
 #include "xthost/run/search.h"
 #include "xthost/terminal/message_window.h"
 #include "xthost/terminal/screen.h"
+#include "xthost/text.h"
 
 namespace xthost_test {
 namespace {
@@ -110,12 +113,36 @@ TEST(MessageWindow, OneLinePerMessageUnlessAppended) {
                   window.Output(u"two\nlines", 0x02);
                   window.Output(u"caf\u00e9", 0);
               }),
-              "first continued\nends in a line feed\n\ntwo\nlines\ncaf\xC3\xA9\n");
+              "first continued\nends in a line feed\n\ntwo\xE2\x90\x8Alines\ncaf\xC3\xA9\n");
     EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) {
                   window.Output(u"open", 0);
                   window.WriteLines("summary\n");
               }),
               "open\nsummary\n");
+}
+
+// What a message holds inside it stays in its line, marked: no text passes
+// for another script's line or for the summary.
+TEST(MessageWindow, ControlCharactersInsideAMessageAreShownMarked) {
+    static const struct {
+        const char16_t* message;
+        const char* shown;
+    } cases[] = {
+        {u"found 1\n--- xthost summary ---", "found 1\xE2\x90\x8A--- xthost summary ---\n"},
+        {u"ok\nother.py: found 0\n", "ok\xE2\x90\x8Aother.py: found 0\n"},
+        {u"ends in CR LF\r\n", "ends in CR LF\n"},
+        {u"back\rover", "back\xE2\x90\x8Dover"},
+        {u"\x1b[1Aup", "\xE2\x90\x9B[1Aup"},
+        {u"\x7f", "\xE2\x90\xA1\n"},
+        {u"tab\tstays", "tab\tstays\n"},
+    };
+    static std::size_t index;
+    for (index = 0; index < std::size(cases); ++index) {
+        std::string expected = cases[index].shown;
+        if (expected.back() != '\n') expected += '\n';
+        EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) { window.Output(cases[index].message, 0); }), expected)
+            << index;
+    }
 }
 
 TEST(MessageWindow, MarkedLinesStandApartFromMessages) {
@@ -133,6 +160,7 @@ TEST(MessageWindow, EveryMessageLineIsReportedWholeWhenItEnds) {
     lines.clear();
     MessagesOf([](xthost::MessageWindow& window) {
         window.lineEnded = [](const std::string& line) { lines.push_back(line); };
+        window.lineStarted = [](const std::string& start) { lines.push_back("begins " + start); };
         window.Output(u"one", 0);
         window.Output(u", continued", 0x01);
         window.Output(u"two\n", 0);
@@ -140,7 +168,8 @@ TEST(MessageWindow, EveryMessageLineIsReportedWholeWhenItEnds) {
         window.Output(u"three", 0);
         window.WriteLines("summary\n");
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"one, continued", "two", "three"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"begins one", "one, continued", "begins two", "two", "begins three",
+                                               "three"}));
 }
 
 // The capture in this very process: what it writes with C's streams and
@@ -197,6 +226,60 @@ TEST(FailureWatch, CountsLinesOfFailedStatementsAndMatchingLines) {
         watch.Check(test.line);
         EXPECT_EQ(watch.Failures(), test.failures);
     }
+}
+
+// A line as the message window reports it: begun, then ended.
+void Line(xthost::FailureWatch& watch, const std::string& line) {
+    watch.Started(line);
+    watch.Check(line);
+}
+
+TEST(FailureWatch, GroupsFailedStatementsThatDifferOnlyInTheirNumbers) {
+    xthost::FailureWatch watch(false, {});
+    const std::string first = "Failed to execute typo.XT_ProcessItemEx(1, 8589934592, 0)module 'xwf' has no attribute 'GetItemNam'";
+    Line(watch, first);
+    Line(watch, "typo.py: a message of the script's own");
+    Line(watch, "Failed to execute typo.XT_ProcessItemEx(17, 8589934593, 0)module 'xwf' has no attribute 'GetItemNam'");
+    Line(watch, "Failed to execute typo.XT_Finalize(4294967296, 4294967296, 1, 0)division by zero");
+    Line(watch, "Failed to execute typo.XT_ProcessItemEx(123, 8589934594, 0)module 'xwf' has no attribute 'GetItemNam'");
+    // Another text is another kind, even for the same entry point.
+    Line(watch, "Failed to execute typo.XT_ProcessItemEx(124, 8589934595, 0)name 'x' is not defined");
+    // A line that only mentions a failure further in is none.
+    Line(watch, "typo.py: Failed to execute nothing");
+
+    const std::vector<xthost::FailureGroup>& groups = watch.FailedStatements();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].first, first);
+    EXPECT_EQ(groups[0].count, 3u);
+    EXPECT_EQ(groups[1].first, "Failed to execute typo.XT_Finalize(4294967296, 4294967296, 1, 0)division by zero");
+    EXPECT_EQ(groups[1].count, 1u);
+    EXPECT_EQ(groups[2].count, 1u);
+    // Without --fail-on-error they fail nothing.
+    EXPECT_EQ(watch.Failures(), 0u);
+}
+
+TEST(FailureWatch, TheLimitIsMetOnceWhenItsLastLineBegins) {
+    int limits = 0;
+    xthost::FailureWatch watch(true, {"^script.py: ERROR"}, 2, [&limits] { ++limits; });
+    Line(watch, "Failed to execute a.XT_Prepare(1, 2, 1, 0)x");
+    Line(watch, "script.py: ERROR that a pattern fails");  // fails the run, but is no failed statement
+    EXPECT_EQ(limits, 0);
+    // The line's start decides: the limit is met before the line ends.
+    watch.Started("Failed to execute a.XT_ProcessItem(3, 0)");
+    EXPECT_EQ(limits, 1);
+    watch.Check("Failed to execute a.XT_ProcessItem(3, 0)y");
+    Line(watch, "Failed to execute a.XT_ProcessItem(4, 0)y");
+    EXPECT_EQ(limits, 1);
+    EXPECT_EQ(watch.Failures(), 4u);
+}
+
+TEST(GroupedNumber, GroupsDigitsByThousands) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0"},           {999, "999"},         {1000, "1,000"},
+        {5000, "5,000"},    {123456, "123,456"},  {1234567, "1,234,567"},
+        {-1000, "-1,000"},  {-100, "-100"},       {INT64_MIN, "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& [number, text] : cases) EXPECT_EQ(xthost::GroupedNumber(number), text) << number;
 }
 
 TEST(Options, FailOnTakesRegularExpressionsAndKeepsArrangementApart) {
@@ -269,6 +352,8 @@ TEST(Options, CommandLinesThatCannotRunAreRefused) {
         {"--about", "img"},
         {"img", "--script"},
         {"img", "--frobnicate"},
+        {"img", "--max-failures", "0"},
+        {"img", "--max-failures", "many"},
     };
     for (const auto& arguments : refused) {
         xthost::Options options;

@@ -518,7 +518,7 @@ FUNCTIONS: tuple[Function, ...] = (
         unpacking_name="ShouldStop",
         notes=("Cheap enough to call for every item or every block of a long loop; return from the entry "
                "point when it says True.",
-               "In xthost it turns True at the first Ctrl-C.",),
+               "In xthost it turns True at the first Ctrl-C, or when `--max-failures` is reached.",),
         host_functions=("XWF_ShouldStop",), contract=BELIEVED),
     Function(
         "GetUserInput",

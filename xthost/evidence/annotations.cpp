@@ -71,12 +71,18 @@ bool Annotations::Value(std::int32_t item, std::int32_t type, std::int64_t& valu
 }
 
 std::int32_t Annotations::AddToReportTable(std::int32_t item, std::u16string_view table) {
-    auto known = std::find(tables_.begin(), tables_.end(), table);
-    auto index = static_cast<std::uint32_t>(known - tables_.begin());
-    if (known == tables_.end()) tables_.emplace_back(table);
-    std::vector<std::uint32_t>& tables = associations_[item];
-    if (std::find(tables.begin(), tables.end(), index) != tables.end()) return 2;
-    tables.push_back(index);
+    auto known = tableIndex_.find(table);
+    std::uint32_t index = 0;
+    if (known != tableIndex_.end()) {
+        index = known->second;
+    } else {
+        index = static_cast<std::uint32_t>(tables_.size());
+        tables_.emplace_back(table);
+        tableIndex_.emplace(tables_.back(), index);
+    }
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(item)) << 32) | index;
+    if (!associated_.insert(key).second) return 2;
+    associations_[item].push_back(index);
     return 1;
 }
 

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace xthost {
@@ -58,8 +62,15 @@ private:
     std::map<std::int32_t, TypeNote> types_;
     std::map<std::int32_t, std::uint32_t> flags_;
     std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> values_;
+    // Hashed so that a run that makes many tables stays linear.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
+    };
     std::vector<std::u16string> tables_;
-    std::map<std::int32_t, std::vector<std::uint32_t>> associations_;
+    std::unordered_map<std::u16string, std::uint32_t, NameHash, std::equal_to<>> tableIndex_;
+    std::map<std::int32_t, std::vector<std::uint32_t>> associations_;  // in the order made
+    std::unordered_set<std::uint64_t> associated_;                     // item << 32 | table
 };
 
 }  // namespace xthost

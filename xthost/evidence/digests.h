@@ -35,6 +35,9 @@ using DataReader = std::function<std::optional<std::size_t>(std::int64_t offset,
 struct ItemDigests {
     std::vector<std::uint8_t> primary;    // empty when the type is none
     std::vector<std::uint8_t> secondary;
+    // Set by the X-Tension (XWF_SetHashValue) rather than computed.
+    bool primarySet = false;
+    bool secondarySet = false;
 };
 
 // Digests of the bytes that `read` delivers, for both types in one pass;

@@ -9,10 +9,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <utility>
 
 #include "xthost/evidence/checked.h"
 #include "xthost/evidence/gpt_entries.h"
 #include "xthost/evidence/library_bounds.h"
+#include "xthost/evidence/mbr_chain.h"
+#include "xthost/evidence/padded_image.h"
 #include "xthost/evidence/tsk_error.h"
 #include "xthost/text.h"
 
@@ -29,6 +33,19 @@ std::string CheckFile(const std::string& path) {
     if (stat(path.c_str(), &info) != 0) return "cannot open " + path + ": " + std::strerror(errno);
     if (S_ISDIR(info.st_mode)) return "cannot open " + path + ": it is a directory";
     if (info.st_size == 0 && S_ISREG(info.st_mode)) return path + " is empty";
+    return {};
+}
+
+// A file given twice among the segments (by any name: the same device and
+// inode) would be read twice as if it held two parts of the media.
+std::string RepeatedSegment(const std::vector<std::string>& paths) {
+    std::map<std::pair<dev_t, ino_t>, const std::string*> seen;
+    for (const std::string& path : paths) {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) continue;
+        auto [at, added] = seen.emplace(std::make_pair(info.st_dev, info.st_ino), &path);
+        if (!added) return path + " is given twice as a segment (also as " + *at->second + ")";
+    }
     return {};
 }
 
@@ -92,6 +109,29 @@ bool HasGptHeader(TSK_IMG_INFO* image, unsigned sectorSize) {
     return std::memcmp(signature, "EFI PART", sizeof signature) == 0;
 }
 
+// What a raw image that stops short needs (0 when it does not): the size
+// that its file system at the start, or else its MBR's partitions, give;
+// `missing` names the range that is not there.
+std::int64_t IncompleteImageNeeds(TSK_IMG_INFO* image, const std::string& fileName, std::uint32_t sectorSize,
+                                  std::string& missing) {
+    std::int64_t needed = 0;
+    std::string what = "its file system";
+    {
+        Volume bare(image, fileName, 1, 0, 0, image->size, sectorSize);
+        if (bare.OpenFileSystem() && bare.Refusal().empty()) needed = bare.FileSystemBytes();
+    }
+    tsk_error_reset();
+    if (needed == 0) {
+        needed = MbrPartitionsEnd(image);
+        what = "its partition table";
+    }
+    if (needed <= image->size) return 0;
+    missing = "the image is truncated: " + what + " needs " + std::to_string(needed) + " bytes, it holds " +
+              std::to_string(image->size) + ": bytes " + std::to_string(image->size) + " to " +
+              std::to_string(needed - 1) + " are missing and read as zeros (--allow-incomplete)";
+    return needed;
+}
+
 struct PartitionTableCloser {
     void operator()(TSK_VS_INFO* table) const { tsk_vs_close(table); }
 };
@@ -99,7 +139,8 @@ using PartitionTable = std::unique_ptr<TSK_VS_INFO, PartitionTableCloser>;
 
 }  // namespace
 
-std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error) {
+std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error,
+                                         bool allowIncomplete) {
     error.clear();
     if (paths.empty()) {
         error = "no evidence file given";
@@ -109,6 +150,8 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         error = CheckFile(path);
         if (!error.empty()) return nullptr;
     }
+    error = RepeatedSegment(paths);
+    if (!error.empty()) return nullptr;
     // FAT times are local times without a zone: the host reads them as UTC,
     // whatever the machine's zone, so that every run gives the same values.
     setenv("TZ", "UTC", 1);
@@ -122,8 +165,9 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     for (const std::string& path : paths) names.push_back(path.c_str());
     TSK_IMG_TYPE_ENUM type = ImageType(paths.front());
     if (type == TSK_IMG_TYPE_EWF_EWF) {
-        evidence->ewf_ = EwfImage::Open(paths, error);
+        evidence->ewf_ = EwfImage::Open(paths, error, allowIncomplete);
         if (!evidence->ewf_) return nullptr;
+        if (!evidence->ewf_->Missing().empty()) evidence->damage_.push_back(evidence->ewf_->Missing());
         evidence->image_ = evidence->ewf_->TakeImage();
     } else {
         evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
@@ -140,6 +184,20 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
     }
     CoverEvidenceOfSize(image->size);
     evidence->sectorSize_ = image->sector_size != 0 ? image->sector_size : 512;
+    if (allowIncomplete && type == TSK_IMG_TYPE_RAW) {
+        std::string missing;
+        std::int64_t needed = IncompleteImageNeeds(image, evidence->fileName_, evidence->sectorSize_, missing);
+        if (needed > image->size) {
+            evidence->image_ = PadImage(image, needed);
+            if (evidence->image_ == nullptr) {
+                error = path + " cannot be read on past its end (" + TakeTskError() + ")";
+                return nullptr;
+            }
+            image = evidence->image_;
+            // TSK's allocations stay bounded by the bytes that are there.
+            evidence->damage_.push_back(missing);
+        }
+    }
 
     // A file system at the very start: a volume image. Tried before a
     // partition table, since a FAT boot sector also ends in 55 AA.
@@ -161,7 +219,12 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         // when it prefers the GUID table.
         const TSK_VS_TYPE_ENUM tableType =
             HasGptHeader(image, evidence->sectorSize_) ? TSK_VS_TYPE_GPT : TSK_VS_TYPE_DETECT;
-        PartitionTable table(tsk_vs_open(image, 0, tableType));
+        // A chain of extended boot records longer than any disk has is read
+        // by the host, up to the bound, not by TSK to its end.
+        const bool longChain = tableType != TSK_VS_TYPE_GPT &&
+                               CountExtendedBootRecords(image, evidence->sectorSize_, kMostLogicalPartitions) >
+                                   kMostLogicalPartitions;
+        PartitionTable table(longChain ? nullptr : tsk_vs_open(image, 0, tableType));
         // The partitions in the table's blocks: TSK's allocated ones, or, when
         // TSK refuses a GUID table that is there, the entries that lie within
         // the disk.
@@ -174,7 +237,7 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         std::uint64_t blockSize = evidence->sectorSize_;
         if (!table && tableType == TSK_VS_TYPE_GPT) {
             const std::string refusal = "its GUID partition table is damaged (" + TakeTskError() + ")";
-            GptEntries entries = ReadGptEntries(image, evidence->sectorSize_);
+            PartitionEntries entries = ReadGptEntries(image, evidence->sectorSize_);
             for (const std::string& line : entries.leftOut) evidence->damage_.push_back(line + ", left out");
             if (entries.partitions.empty()) {
                 // Nothing of it can be trusted: the protective MBR's partition.
@@ -183,10 +246,17 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
             } else {
                 evidence->damage_.push_back(refusal + ": " + std::to_string(entries.partitions.size()) +
                                             " partition(s) read from the entries that lie within the disk");
-                for (const GptPartition& entry : entries.partitions)
+                for (const TablePartition& entry : entries.partitions)
                     spans.push_back({static_cast<std::uint64_t>(entry.firstSector),
                                      static_cast<std::uint64_t>(entry.sectorCount), entry.entry});
             }
+        }
+        if (longChain) {
+            PartitionEntries entries = ReadMbrPartitions(image, evidence->sectorSize_, kMostLogicalPartitions);
+            for (const std::string& line : entries.leftOut) evidence->damage_.push_back(line);
+            for (const TablePartition& entry : entries.partitions)
+                spans.push_back({static_cast<std::uint64_t>(entry.firstSector),
+                                 static_cast<std::uint64_t>(entry.sectorCount), entry.entry});
         }
         if (table) {
             blockSize = table->block_size;

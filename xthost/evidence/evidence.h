@@ -25,8 +25,12 @@ class Evidence {
 public:
     // Opens the image (its segments in order, or the first segment alone)
     // and takes every volume's snapshot. Null with a one-line reason when
-    // the image is missing, truncated or not recognised.
-    static std::unique_ptr<Evidence> Open(const std::vector<std::string>& paths, std::string& error);
+    // the image is missing, truncated or not recognised. With
+    // `allowIncomplete` a raw image shorter than its file system or
+    // partitions, and an E01 set whose last segments are missing, are read
+    // with the missing range as zeros, and a line of Damage() names it.
+    static std::unique_ptr<Evidence> Open(const std::vector<std::string>& paths, std::string& error,
+                                          bool allowIncomplete = false);
     ~Evidence();
     Evidence(const Evidence&) = delete;
     Evidence& operator=(const Evidence&) = delete;

@@ -71,14 +71,16 @@ void StatExternal(TSK_IMG_INFO*, FILE*) {}
 
 }  // namespace
 
-std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, std::string& error) {
+std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, std::string& error,
+                                         bool allowIncomplete) {
     std::unique_ptr<EwfImage> image(new EwfImage());
     if (paths.size() == 1) {
         if (!FindSegments(paths.front(), image->segments_, error)) return nullptr;
     } else {
         image->segments_ = paths;
     }
-    error = CheckEwfSegments(image->segments_);
+    ShortSet shortSet;
+    error = CheckEwfSegments(image->segments_, allowIncomplete ? &shortSet : nullptr);
     if (!error.empty()) return nullptr;
 
     std::vector<char*> names;
@@ -100,7 +102,24 @@ std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, 
         return nullptr;
     }
     image->mediaSize_ = static_cast<std::int64_t>(size);
+    image->heldSize_ = image->mediaSize_;
     if (sectorSize != 0) image->sectorSize_ = sectorSize;
+    if (!shortSet.missing.empty()) {
+        // libewf is never asked for chunks it has no segment for.
+        std::uint32_t chunkSize = 0;
+        if (libewf_handle_get_chunk_size(image->handle_->ewf, &chunkSize, &problem) != 1) {
+            error = paths.front() + " gives no chunk size (" + TakeError(problem) + ")";
+            return nullptr;
+        }
+        image->heldSize_ =
+            std::min((Checked(shortSet.placedChunks) * chunkSize).ValueOr(image->mediaSize_), image->mediaSize_);
+        image->missing_ = shortSet.missing + (image->heldSize_ < image->mediaSize_
+                                                  ? ": bytes " + std::to_string(image->heldSize_) + " to " +
+                                                        std::to_string(image->mediaSize_ - 1) +
+                                                        " of the media are missing and read as zeros"
+                                                  : ": the segments there hold all of the media") +
+                          " (--allow-incomplete)";
+    }
     return image;
 }
 
@@ -118,6 +137,11 @@ TSK_IMG_INFO* EwfImage::TakeImage() {
 std::int64_t EwfImage::Read(std::int64_t offset, std::uint8_t* buffer, std::size_t count) const {
     if (offset < 0 || offset >= mediaSize_) return 0;
     count = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), mediaSize_ - offset));
+    if (offset >= heldSize_) {
+        std::memset(buffer, 0, count);
+        return static_cast<std::int64_t>(count);
+    }
+    count = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), heldSize_ - offset));
     libewf_error_t* problem = nullptr;
     ssize_t got = libewf_handle_read_random(handle_->ewf, buffer, count, offset, &problem);
     if (got < 0) {

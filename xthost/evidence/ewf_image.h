@@ -32,7 +32,10 @@ public:
     // The segments of the set: those given, or, for one path, every segment
     // that libewf finds by name from it. Checked, then opened; null with a
     // one-line reason.
-    static std::unique_ptr<EwfImage> Open(const std::vector<std::string>& paths, std::string& error);
+    // With `allowIncomplete` a set whose last segments are missing is
+    // opened too: the media past what its segments hold reads as zeros.
+    static std::unique_ptr<EwfImage> Open(const std::vector<std::string>& paths, std::string& error,
+                                          bool allowIncomplete = false);
     ~EwfImage();
     EwfImage(const EwfImage&) = delete;
     EwfImage& operator=(const EwfImage&) = delete;
@@ -46,6 +49,9 @@ public:
     // The ranges of the media read so far whose chunks failed their checksum.
     std::vector<ByteRange> DamagedRanges() const;
     StoredHashes Stored() const;
+    // For a set opened incomplete, the line that names what is missing and
+    // the range that reads as zeros; empty otherwise.
+    const std::string& Missing() const { return missing_; }
 
 private:
     EwfImage() = default;
@@ -54,6 +60,8 @@ private:
     std::unique_ptr<Handle> handle_;
     std::vector<std::string> segments_;
     std::int64_t mediaSize_ = 0;
+    std::int64_t heldSize_ = 0;  // the media's bytes that the segments hold; zeros after them
+    std::string missing_;
     std::uint32_t sectorSize_ = 512;
 };
 

@@ -1,5 +1,6 @@
 #include "xthost/evidence/ewf_segments.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -223,7 +224,7 @@ std::string MissingSegments(const std::string& first, std::uint64_t from) {
 // The set as a whole: segments numbered 1, 2, ... in order, of one
 // acquisition, the last one ending the set, and tables that place every
 // chunk of the media.
-std::string CheckSet(const std::vector<std::string>& paths, const std::vector<SegmentFacts>& facts) {
+std::string CheckSet(const std::vector<std::string>& paths, const std::vector<SegmentFacts>& facts, ShortSet* shortSet) {
     const SegmentFacts* volume = nullptr;
     std::uint64_t tableChunks = 0;
     for (std::size_t index = 0; index < facts.size(); ++index) {
@@ -244,20 +245,28 @@ std::string CheckSet(const std::vector<std::string>& paths, const std::vector<Se
         }
         tableChunks += segment.tableChunks;
     }
-    if (!facts.empty() && !facts.back().last) {
-        return "the EWF set stops at " + paths.back() + ", which is not its last segment: " +
-               MissingSegments(paths.front(), facts.size() + 1) + " missing";
+    std::string problem;
+    bool stopsShort = !facts.empty() && !facts.back().last;
+    if (stopsShort) {
+        problem = "the EWF set stops at " + paths.back() + ", which is not its last segment: " +
+                  MissingSegments(paths.front(), facts.size() + 1) + " missing";
+    } else if (volume != nullptr && tableChunks < volume->mediaChunks) {
+        problem = "the EWF set places " + std::to_string(tableChunks) + " of the " +
+                  std::to_string(volume->mediaChunks) + " chunks of its media: segments are missing or cut short";
     }
-    if (volume != nullptr && tableChunks < volume->mediaChunks) {
-        return "the EWF set places " + std::to_string(tableChunks) + " of the " + std::to_string(volume->mediaChunks) +
-               " chunks of its media: segments are missing or cut short";
+    // Only a set that ends where a segment ends, short of its last ones,
+    // can be read on: what its segments place is all there.
+    if (!problem.empty() && stopsShort && shortSet != nullptr && volume != nullptr) {
+        shortSet->missing = problem;
+        shortSet->placedChunks = std::min(tableChunks, volume->mediaChunks);
+        return {};
     }
-    return {};
+    return problem;
 }
 
 }  // namespace
 
-std::string CheckEwfSegments(const std::vector<std::string>& paths) {
+std::string CheckEwfSegments(const std::vector<std::string>& paths, ShortSet* shortSet) {
     fs::path counted;  // the segment whose set setBytes holds
     std::int64_t setBytes = 0;
     std::vector<SegmentFacts> facts;
@@ -277,7 +286,7 @@ std::string CheckEwfSegments(const std::vector<std::string>& paths) {
         if (!problem.empty()) return path + " " + problem;
         facts.push_back(checker.Facts());
     }
-    return CheckSet(paths, facts);
+    return CheckSet(paths, facts, shortSet);
 }
 
 }  // namespace xthost

@@ -12,6 +12,8 @@ namespace {
 constexpr std::uint32_t kSmallestEntry = 128;
 constexpr std::int64_t kLargestTable = 1 << 20;
 
+}  // namespace
+
 std::uint64_t Little(const std::string& bytes, std::size_t at, int width) {
     std::uint64_t value = 0;
     for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
@@ -27,10 +29,8 @@ bool Read(TSK_IMG_INFO* image, std::int64_t offset, std::string& bytes) {
     return true;
 }
 
-}  // namespace
-
-GptEntries ReadGptEntries(TSK_IMG_INFO* image, std::uint32_t sectorSize) {
-    GptEntries table;
+PartitionEntries ReadGptEntries(TSK_IMG_INFO* image, std::uint32_t sectorSize) {
+    PartitionEntries table;
     std::string header(92, '\0');
     if (!Read(image, sectorSize, header)) {
         table.leftOut.push_back("its GUID partition table's header cannot be read");

@@ -12,19 +12,24 @@
 
 namespace xthost {
 
-struct GptPartition {
+struct TablePartition {
     std::int64_t firstSector;
     std::int64_t sectorCount;
     int entry;  // 1-based in the table
 };
 
-struct GptEntries {
-    std::vector<GptPartition> partitions;  // in table order
+struct PartitionEntries {
+    std::vector<TablePartition> partitions;  // in table order
     std::vector<std::string> leftOut;      // one line per entry (or header) not trusted
 };
 
+// The little-endian number of `width` bytes at `at`.
+std::uint64_t Little(const std::string& bytes, std::size_t at, int width);
+// Fills `bytes` from the image at `offset`; false when it cannot be read whole.
+bool Read(TSK_IMG_INFO* image, std::int64_t offset, std::string& bytes);
+
 // The table whose header is in the sector after the MBR, sectors of
 // `sectorSize` bytes.
-GptEntries ReadGptEntries(TSK_IMG_INFO* image, std::uint32_t sectorSize);
+PartitionEntries ReadGptEntries(TSK_IMG_INFO* image, std::uint32_t sectorSize);
 
 }  // namespace xthost

@@ -4,15 +4,21 @@
 // do (zeroed blocks; on failure a TSK error and null) and refuse a block above
 // the ceiling the same way, so TSK gives up on that item as it does when
 // memory runs out. The run-list builder refuses a file whose size claims more
-// blocks than its file system has, and otherwise calls TSK's own.
+// blocks than its file system has, and otherwise calls TSK's own. TSK's
+// folder opener is a function of each file system, which the host wraps.
 #include "xthost/evidence/library_bounds.h"
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <string>
+#include <vector>
 
 #include <tsk/libtsk.h>
 
@@ -24,6 +30,54 @@ namespace {
 constexpr std::size_t kMargin = std::size_t{4} << 20;
 
 std::atomic<std::size_t> coveredBytes{0};
+// Where folders refused are said; snapshots are taken one at a time.
+std::vector<std::string>* refusedFolders = nullptr;
+
+// Each bounded file system's own folder opener.
+using FolderOpener = TSK_RETVAL_ENUM (*)(TSK_FS_INFO*, TSK_FS_DIR**, TSK_INUM_T, int);
+std::mutex openersLock;
+std::unordered_map<const TSK_FS_INFO*, FolderOpener> openers;
+
+// TSK reads a folder block by block up to its size, unbacked blocks
+// included: an Ext4 folder whose extents claim 4 GiB took minutes. A folder
+// that claims more blocks than its file system has is not opened.
+TSK_RETVAL_ENUM OpenBoundedFolder(TSK_FS_INFO* fs, TSK_FS_DIR** folder, TSK_INUM_T address, int depth) {
+    FolderOpener opener = nullptr;
+    {
+        std::lock_guard lock(openersLock);
+        auto found = openers.find(fs);
+        if (found != openers.end()) opener = found->second;
+    }
+    if (opener == nullptr) {
+        tsk_error_reset();
+        tsk_error_set_errno(TSK_ERR_FS_ARG);
+        tsk_error_set_errstr("tsk_fs_dir_open_meta: the file system was closed");
+        return TSK_ERR;
+    }
+    std::int64_t claimed = 0;
+    if (TSK_FS_FILE* file = tsk_fs_file_open_meta(fs, nullptr, address)) {
+        if (file->meta != nullptr && file->meta->size > 0 &&
+            static_cast<std::uint64_t>(file->meta->size) / fs->block_size > fs->block_count)
+            claimed = file->meta->size;
+        tsk_fs_file_close(file);
+    }
+    // TSK's own opener says why the folder cannot be opened, if it cannot.
+    tsk_error_reset();
+    if (claimed == 0) return opener(fs, folder, address, depth);
+    const std::string why = "folder " + std::to_string(address) + " claims " + std::to_string(claimed) +
+                            " bytes, more than the file system's " + std::to_string(fs->block_count) +
+                            " blocks hold";
+    // The root's refusal ends the walk, which says so; TSK passes over another
+    // folder that cannot be opened without a word (and may try it again).
+    if (refusedFolders != nullptr && address != fs->root_inum) {
+        const std::string line = why + ": not read";
+        if (std::find(refusedFolders->begin(), refusedFolders->end(), line) == refusedFolders->end())
+            refusedFolders->push_back(line);
+    }
+    tsk_error_set_errno(TSK_ERR_FS_INODE_COR);
+    tsk_error_set_errstr("tsk_fs_dir_open_meta: %s", why.c_str());
+    return TSK_COR;
+}
 
 }  // namespace
 
@@ -42,6 +96,25 @@ void CoverEvidenceOfSize(std::int64_t imageBytes) {
     while (bytes > covered && !coveredBytes.compare_exchange_weak(covered, bytes)) {
     }
 }
+
+void BoundFolders(TSK_FS_INFO* fs) {
+    if (fs == nullptr || fs->dir_open_meta == nullptr || fs->block_size == 0) return;
+    std::lock_guard lock(openersLock);
+    if (!openers.emplace(fs, fs->dir_open_meta).second) return;
+    fs->dir_open_meta = OpenBoundedFolder;
+}
+
+void UnboundFolders(TSK_FS_INFO* fs) {
+    std::lock_guard lock(openersLock);
+    auto found = openers.find(fs);
+    if (found == openers.end()) return;
+    fs->dir_open_meta = found->second;
+    openers.erase(found);
+}
+
+FolderRefusals::FolderRefusals(std::vector<std::string>& lines) : previous_(refusedFolders) { refusedFolders = &lines; }
+
+FolderRefusals::~FolderRefusals() { refusedFolders = previous_; }
 
 std::size_t LibraryAllocationCeiling() {
     // What is covered is an image's signed 64-bit size: the margin on top fits.
@@ -85,3 +158,4 @@ std::uint8_t tsk_fs_unix_make_data_run(TSK_FS_FILE* file) {
     }
     return tsks(file);
 }
+

@@ -5,13 +5,18 @@
 // run list for every block the file's size claims. A damaged image of some
 // kilobytes can so make it ask for gigabytes, or work for hours.
 //
-// The host defines TSK's allocator and its builder of block-mapped run
-// lists itself (library_bounds.cpp): no single block above the ceiling, and
-// no run list for a file that claims more blocks than its file system has.
+// The host defines TSK's allocator and its builder of block-mapped run lists
+// itself (library_bounds.cpp), and wraps each file system's folder opener: no
+// single block above the ceiling, and no run list or folder for an item that
+// claims more blocks than its file system has.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include <tsk/libtsk.h>
 
 namespace xthost {
 
@@ -21,5 +26,23 @@ void CoverEvidenceOfSize(std::int64_t imageBytes);
 // The largest block TSK may have now: nothing TSK reads for an image is
 // larger than the image, and its caches take a few megabytes.
 std::size_t LibraryAllocationCeiling();
+
+// Wraps the file system's folder opener in the bound, until UnboundFolders
+// (before the file system is closed).
+void BoundFolders(TSK_FS_INFO* fs);
+void UnboundFolders(TSK_FS_INFO* fs);
+
+// While one lives, a folder other than the root that the bound refuses is
+// said by one line added to `lines` (TSK's walk passes over it silently).
+class FolderRefusals {
+public:
+    explicit FolderRefusals(std::vector<std::string>& lines);
+    ~FolderRefusals();
+    FolderRefusals(const FolderRefusals&) = delete;
+    FolderRefusals& operator=(const FolderRefusals&) = delete;
+
+private:
+    std::vector<std::string>* previous_;
+};
 
 }  // namespace xthost

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "xthost/evidence/checked.h"
 #include "xthost/evidence/exfat_entries.h"
 #include "xthost/evidence/file_time.h"
+#include "xthost/evidence/library_bounds.h"
 #include "xthost/evidence/ntfs_records.h"
 #include "xthost/evidence/tsk_error.h"
 #include "xthost/evidence/volume.h"
@@ -45,6 +47,8 @@ public:
         if (fs_->ftype == TSK_FS_TYPE_EXFAT) exfat_ = ExfatEntries::Of(volume_);
         if (fs_->ftype == TSK_FS_TYPE_NTFS) ntfs_ = NtfsRecords::Of(volume_, fs_);
         AddRoot();
+        std::vector<std::string> refused;
+        FolderRefusals saying(refused);
         uint8_t failed = tsk_fs_dir_walk(fs_, fs_->root_inum,
                                          static_cast<TSK_FS_DIR_WALK_FLAG_ENUM>(TSK_FS_DIR_WALK_FLAG_ALLOC |
                                                                                 TSK_FS_DIR_WALK_FLAG_UNALLOC |
@@ -56,6 +60,7 @@ public:
             volume_.Warn("its folders could not all be read (" + TakeTskError() + "), " +
                          std::to_string(snapshot_.Count()) + " item(s) were read before TSK stopped");
         }
+        for (std::string& line : refused) volume_.Warn(std::move(line));
         tsk_error_reset();
     }
 

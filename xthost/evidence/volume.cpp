@@ -4,6 +4,7 @@
 
 #include "xthost/evidence/checked.h"
 #include "xthost/evidence/file_system_codes.h"
+#include "xthost/evidence/library_bounds.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -28,7 +29,9 @@ Volume::Volume(TSK_IMG_INFO* image, std::string imageName, int number, int parti
       sectorSize_(sectorSize) {}
 
 Volume::~Volume() {
-    if (fs_ != nullptr) tsk_fs_close(fs_);
+    if (fs_ == nullptr) return;
+    UnboundFolders(fs_);
+    tsk_fs_close(fs_);
 }
 
 bool Volume::OpenFileSystem() {
@@ -37,6 +40,7 @@ bool Volume::OpenFileSystem() {
         tsk_error_reset();
         return false;
     }
+    BoundFolders(fs_);
     Checked bytes = Checked(fs_->block_count) * fs_->block_size;
     if (!bytes.Fits() || fs_->block_size == 0) {
         Refuse("its file system's size does not fit: " + std::to_string(fs_->block_count) + " blocks of " +

@@ -21,6 +21,9 @@
 
 namespace xthost {
 
+// Why a run is being aborted; the first reason stays.
+enum class StopReason : int { kNone, kExaminer, kFailureLimit };
+
 class Host {
 public:
     static Host& Instance();
@@ -60,9 +63,13 @@ public:
     const FileType* TypeOf(Volume& volume, std::int32_t id);
 
     std::vector<std::u16string> searchTerms;
-    // Set when the run is being aborted (the first Ctrl-C); XWF_ShouldStop
-    // reads it.
-    std::atomic<bool> stopRequested{false};
+    // The run is to be aborted: no further items or hits. Safe in a signal
+    // handler (the first Ctrl-C); XWF_ShouldStop answers true from then on.
+    void RequestStop(StopReason reason) {
+        StopReason none = StopReason::kNone;
+        stopReason_.compare_exchange_strong(none, reason);
+    }
+    StopReason Stopping() const { return stopReason_.load(); }
 
     // What the examiner types into the input dialogs (--input), in order;
     // `inputsUsed` of them have been answered.
@@ -75,6 +82,9 @@ public:
 
 private:
     Host() = default;
+
+    std::atomic<StopReason> stopReason_{StopReason::kNone};
+    static_assert(std::atomic<StopReason>::is_always_lock_free);
 
     Evidence* evidence_ = nullptr;
     Volume* current_ = nullptr;

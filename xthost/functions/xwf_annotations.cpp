@@ -110,6 +110,7 @@ XwfBool XWF_SetHashValue(std::int32_t itemId, void* hash, std::uint32_t which) {
         if (computed == nullptr) digests = ItemDigests{};
         const auto* bytes = static_cast<const std::uint8_t*>(hash);
         (which == kPrimary ? digests.primary : digests.secondary).assign(bytes, bytes + length);
+        (which == kPrimary ? digests.primarySet : digests.secondarySet) = true;
         return 1;
     });
 }

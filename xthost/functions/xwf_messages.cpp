@@ -83,8 +83,8 @@ void XWF_SetProgressDescription(const char16_t* description) {
     Guarded([&] { Host::Instance().Progress().SetDescription(TextArgument(description)); });
 }
 
-// True from the first Ctrl-C on: the run is being aborted.
-XwfBool XWF_ShouldStop() { return Host::Instance().stopRequested ? 1 : 0; }
+// True once the run is being aborted (the first Ctrl-C, --max-failures).
+XwfBool XWF_ShouldStop() { return Host::Instance().Stopping() != StopReason::kNone ? 1 : 0; }
 
 void XWF_HideProgress() {
     Guarded([&] { Host::Instance().Progress().Hide(); });

@@ -45,7 +45,7 @@ std::string Where() {
 
 }  // namespace
 
-int SuperviseRun() {
+int SuperviseRun(const std::function<void(const RunEndedElsewhere&)>& endedElsewhere) {
     void* shared = mmap(nullptr, sizeof(EntryState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         std::fprintf(stderr, "xthost: cannot share the run's state (%s); the run is not watched\n", std::strerror(errno));
@@ -74,16 +74,21 @@ int SuperviseRun() {
     PassSignalsTo(0);
     if (WIFSIGNALED(status)) {
         int signal = WTERMSIG(status);
+        std::string line = "the X-Tension's process was ended by signal " + std::to_string(signal) + " (" +
+                           strsignal(signal) + ") " + Where();
         // A crash is placed; a signal that asks a run to end was asked for.
         if (!state->ended.load() && !IsTerminationSignal(signal)) {
-            std::fprintf(stderr, "xthost: the X-Tension's process was ended by signal %d (%s) %s\n", signal,
-                         strsignal(signal), Where().c_str());
+            std::fprintf(stderr, "xthost: %s\n", line.c_str());
         }
+        // Once the host has ended the run, what it wrote is complete.
+        if (endedElsewhere && !state->ended.load()) endedElsewhere(RunEndedElsewhere{128 + signal, true, line});
         if (IsTerminationSignal(signal)) EndBySignal(signal);
         return 128 + signal;
     }
     if (state->ended.load()) return state->code.load();
-    std::fprintf(stderr, "xthost: the X-Tension ended the process %s\n", Where().c_str());
+    std::string line = "the X-Tension ended the process " + Where();
+    std::fprintf(stderr, "xthost: %s\n", line.c_str());
+    if (endedElsewhere) endedElsewhere(RunEndedElsewhere{kXTensionEndedTheProcess, false, line});
     return kXTensionEndedTheProcess;
 }
 

@@ -21,7 +21,8 @@ bool Compare(const char* name, const std::vector<std::uint8_t>& stored, const st
 
 }  // namespace
 
-Verdict VerifyMedia(const Evidence& evidence, ProgressWindow& progress, std::string& line) {
+Verdict VerifyMedia(const Evidence& evidence, ProgressWindow& progress, std::string& line,
+                    const std::function<bool()>& stopping) {
     const std::string& name = evidence.FileName();
     const EwfImage* ewf = evidence.Ewf();
     StoredHashes stored = ewf != nullptr ? ewf->Stored() : StoredHashes{};
@@ -31,7 +32,12 @@ Verdict VerifyMedia(const Evidence& evidence, ProgressWindow& progress, std::str
     }
     std::int64_t size = ewf->MediaSize();
     progress.Show(u"Verifying " + ToUtf16(name));
+    bool stopped = false;
     DataReader read = [&](std::int64_t offset, std::uint8_t* buffer, std::size_t count) -> std::optional<std::size_t> {
+        if (stopping && stopping()) {
+            stopped = true;
+            return std::nullopt;
+        }
         progress.SetPercentage(static_cast<std::uint32_t>(offset * 100 / std::max<std::int64_t>(size, 1)));
         std::int64_t got = ewf->Read(offset, buffer, count);
         if (got < 0) return std::nullopt;
@@ -39,6 +45,10 @@ Verdict VerifyMedia(const Evidence& evidence, ProgressWindow& progress, std::str
     };
     std::optional<ItemDigests> computed = ComputeDigests(read, hash_code::kMd5, hash_code::kSha1);
     progress.Hide();
+    if (stopped) {
+        line = "verify: stopped before the end: " + name + " was not verified";
+        return Verdict::kStopped;
+    }
     if (!computed) {
         line = "verify: FAILURE: " + name + ": the media cannot be read to its end";
         return Verdict::kUnreadable;

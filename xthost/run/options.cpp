@@ -41,12 +41,20 @@ const char* const kUsage =
     "  --fail-on PATTERN     exit code 1 when a message line matches PATTERN, an\n"
     "                        ECMAScript regular expression found anywhere in the line\n"
     "                        (repeatable)\n"
+    "  --max-failures N      abort the run, as the first Ctrl-C does, once N message\n"
+    "                        lines have reported a failed statement; exit code 1\n"
     "  --fail-on-damage      exit code 1 when data of the evidence was read that could\n"
     "                        not be read true (an E01 chunk whose checksum fails) or\n"
     "                        the evidence is damaged (a partition table or folders\n"
     "                        that could not all be read)\n"
     "  --verify              before the run, compare the media hashes stored in an E01\n"
     "                        with those of its media; exit code 1 when they differ\n"
+    "  --results FILE        write what the run did to FILE as JSON: message lines,\n"
+    "                        comments, report tables, tags, created items, hashes,\n"
+    "                        counts per volume, failed statements and how it ended\n"
+    "  --allow-incomplete    read a raw image shorter than its file system or\n"
+    "                        partitions, or an E01 set whose last segments are\n"
+    "                        missing: the missing range reads as zeros, with a warning\n"
     "  --about               call XT_About instead of running over evidence\n"
     "  --select FILE...      the files chosen in the X-Tension's file dialogs: with\n"
     "                        --about the arguments up to the next option; in a run,\n"
@@ -174,8 +182,24 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
                 return false;
             }
             options.failOn.push_back(text);
+        } else if (argument == "--max-failures") {
+            std::int64_t count = 0;
+            if (!value(text)) return false;
+            if (!ParseNumber(text, count) || count < 1) {
+                error = "--max-failures takes a number of lines, 1 or more, not " + text;
+                return false;
+            }
+            options.maxFailures = static_cast<std::size_t>(count);
         } else if (argument == "--fail-on-damage") {
             options.failOnDamage = true;
+        } else if (argument == "--results") {
+            if (!value(options.results)) return false;
+            if (options.results.empty()) {
+                error = "--results needs a file name";
+                return false;
+            }
+        } else if (argument == "--allow-incomplete") {
+            options.allowIncomplete = true;
         } else if (argument == "--verify") {
             options.verify = true;
         } else if (argument == "--about") {

@@ -41,8 +41,11 @@ struct Options {
     bool summary = true;
     bool failOnError = false;             // a "Failed to execute " message line fails the run
     std::vector<std::string> failOn;      // so does a message line that matches one of these
+    std::size_t maxFailures = 0;          // abort the run at this many failed-statement lines (0: never)
     bool failOnDamage = false;            // so does evidence data that could not be read true
+    bool allowIncomplete = false;         // read an image that stops short, the missing range as zeros
     bool verify = false;                  // compare an E01's stored media hashes with its media first
+    std::string results;                  // the results file (JSON) to write; empty: none
     bool help = false;
     bool version = false;
 };

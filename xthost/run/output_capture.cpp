@@ -91,9 +91,12 @@ bool OutputCapture::ReadAvailable(Stream& stream, bool endLine) {
             open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
             break;
         }
+        // Only the new bytes are searched: a long line is scanned once, not
+        // again after every read.
+        std::size_t from = stream.pending.size();
         stream.pending.append(buffer, static_cast<std::size_t>(got));
         std::size_t start = 0;
-        for (std::size_t end; (end = stream.pending.find('\n', start)) != std::string::npos; start = end + 1) {
+        for (std::size_t end; (end = stream.pending.find('\n', from)) != std::string::npos; start = from = end + 1) {
             window_.WriteMarkedLine(stream.marker, std::string_view(stream.pending).substr(start, end - start));
         }
         stream.pending.erase(0, start);

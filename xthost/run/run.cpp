@@ -1,5 +1,6 @@
 #include "xthost/run/run.h"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -37,6 +38,7 @@ public:
             }
             if (prepared < 0) {
                 result.skipped = true;
+                result.itemsDone = volume.Snapshot().OriginalCount();
                 continue;
             }
             if (IsItemOperation() && (prepared & (prepare_flag::kCallPerItem | prepare_flag::kCallAfterHostWork))) {
@@ -44,6 +46,7 @@ public:
             } else if (IsSearchOperation()) {
                 Search(volume, result);
             }
+            if (!Ended()) result.itemsDone = volume.Snapshot().OriginalCount();
             if (xt_.Finalize) {
                 Call("XT_Finalize", -1,
                      [&] { return xt_.Finalize(volumeHandle, evidenceHandle, settings_.operation, nullptr); });
@@ -69,8 +72,13 @@ private:
     }
 
     bool Ended() {
-        if (host_.stopRequested) outcome_.stopped = true;
-        return outcome_.aborted || outcome_.stopped;
+        if (outcome_.stopped == StopReason::kNone) outcome_.stopped = host_.Stopping();
+        return outcome_.aborted || outcome_.stopped != StopReason::kNone;
+    }
+
+    // The items up to `id` are done; items created meanwhile are not counted.
+    static void DoneUpTo(const VolumeSnapshot& snapshot, std::int32_t id, VolumeOutcome& result) {
+        result.itemsDone = std::min<std::int64_t>(id + 1, snapshot.OriginalCount());
     }
 
     // Refinement, and the directory browser's context menu: item by item.
@@ -113,6 +121,7 @@ private:
                     return;
                 }
             }
+            DoneUpTo(snapshot, id, result);
             progress.SetPercentage(static_cast<std::uint32_t>((id + 1) * 100LL / std::max(end, 1)));
             // Items created meanwhile are visited too when the X-Tension said it would create some.
             if (id + 1 == end && (prepared & prepare_flag::kExpectMoreItems) != 0) end = snapshot.Count();
@@ -130,8 +139,11 @@ private:
         }
     }
 
+    // Passes one hit on; false when the search is to end (and then the hit
+    // is passed on only when the run is not being stopped already).
     bool Deliver(const Searcher& searcher, const SearchHit& hit, std::int32_t item, std::int64_t relative,
                  std::int64_t absolute, VolumeOutcome& result) {
+        if (Ended()) return false;
         const SearchPattern& pattern = searcher.Patterns()[hit.pattern];
         SearchHitInfo info{};
         info.recordSize = sizeof(SearchHitInfo);
@@ -157,20 +169,30 @@ private:
         std::int32_t count = snapshot.Count();
         for (std::int32_t id = 0; id < count && !Ended(); ++id) {
             host_.Progress().SetPercentage(static_cast<std::uint32_t>(id * 100LL / count));
-            const Item* item = snapshot.Find(id);
-            if (item == nullptr || item->IsDirectory()) continue;
-            std::unique_ptr<ItemData> data = ItemData::Open(volume, id);
-            if (!data) continue;
-            bool go = searcher.Scan(
-                [&data](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) {
-                    return data->Read(offset, buffer, size);
-                },
-                [&](const SearchHit& hit) {
-                    std::int64_t absolute = snapshot.VolumeOffset(*snapshot.Find(id), hit.offset, volume.SectorSize());
-                    return Deliver(searcher, hit, id, hit.offset, absolute, result);
-                });
-            if (!go) return;
+            if (!SearchItem(volume, searcher, id, result)) return;
+            DoneUpTo(snapshot, id, result);
         }
+    }
+
+    // One item's data searched; false when the search is to end.
+    bool SearchItem(Volume& volume, Searcher& searcher, std::int32_t id, VolumeOutcome& result) {
+        VolumeSnapshot& snapshot = volume.Snapshot();
+        const Item* item = snapshot.Find(id);
+        if (item == nullptr || item->IsDirectory()) return true;
+        std::unique_ptr<ItemData> data = ItemData::Open(volume, id);
+        if (!data) return true;
+        bool go = searcher.Scan(
+            [&](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) -> std::int64_t {
+                // A large item's scan ends at once when the run is stopped.
+                if (Ended()) return -1;
+                return data->Read(offset, buffer, size);
+            },
+            [&](const SearchHit& hit) {
+                // Looked up again: a hit's call may create items, which moves them.
+                std::int64_t absolute = snapshot.VolumeOffset(*snapshot.Find(id), hit.offset, volume.SectorSize());
+                return Deliver(searcher, hit, id, hit.offset, absolute, result);
+            });
+        return go && !Ended();
     }
 
     // Physical search: the volume sector by sector, hits placed in the item
@@ -179,6 +201,7 @@ private:
         std::int64_t length = volume.Length();
         searcher.Scan(
             [&](std::int64_t offset, std::uint8_t* buffer, std::uint32_t size) -> std::int64_t {
+                if (Ended()) return -1;
                 host_.Progress().SetPercentage(static_cast<std::uint32_t>(offset * 100 / std::max<std::int64_t>(length, 1)));
                 return volume.Read(offset, buffer, size);
             },
@@ -203,6 +226,12 @@ private:
 };
 
 }  // namespace
+
+std::int64_t RunOutcome::ItemsDone() const {
+    std::int64_t done = 0;
+    for (const VolumeOutcome& volume : volumes) done += volume.itemsDone;
+    return done;
+}
 
 RunOutcome RunXTension(XTension& xtension, Evidence& evidence, const RunSettings& settings) {
     Host& host = Host::Instance();

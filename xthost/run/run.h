@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "xthost/evidence/evidence.h"
+#include "xthost/functions/host.h"
+#include "xthost/run/failure_watch.h"
 #include "xthost/run/options.h"
 #include "xthost/run/xtension.h"
 
@@ -27,13 +29,19 @@ struct VolumeOutcome {
     bool skipped = false;          // XT_Prepare returned a negative value
     std::int64_t itemCalls = 0;    // items passed to the per-item entry point
     std::int64_t hits = 0;         // search hits delivered
+    std::int64_t itemsDone = 0;    // of the snapshot's items, those the run has gone through, in ID order
 };
 
 struct RunOutcome {
     bool started = false;          // XT_Init accepted the run
     bool aborted = false;          // the X-Tension returned -1 from a per-item or hit call
-    bool stopped = false;          // the examiner asked to stop
+    StopReason stopped = StopReason::kNone;  // why the host aborted the run, if it did
     std::vector<VolumeOutcome> volumes;
+    // The message lines of failed statements, grouped (filled in once the
+    // message window's last line has ended).
+    std::vector<FailureGroup> failedStatements;
+
+    std::int64_t ItemsDone() const;
 };
 
 struct RunSettings {

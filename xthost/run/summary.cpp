@@ -53,6 +53,29 @@ void SummariseVolume(std::ostringstream& out, const Volume& volume, const Volume
     }
 }
 
+// So many kinds are listed; the message lines above hold every one.
+constexpr std::size_t kFailureGroupsListed = 20;
+
+// "5,000 × Failed to execute ..." per kind of failed statement, the first
+// line of each kind in full.
+void SummariseFailedStatements(std::ostringstream& out, const std::vector<FailureGroup>& groups) {
+    if (groups.empty()) return;
+    std::size_t lines = 0;
+    for (const FailureGroup& group : groups) lines += group.count;
+    out << "Failed statements: " << GroupedNumber(static_cast<std::int64_t>(lines)) << (lines == 1 ? " line\n" : " lines\n");
+    std::size_t listed = std::min(groups.size(), kFailureGroupsListed);
+    std::size_t unlisted = lines;
+    for (std::size_t index = 0; index < listed; ++index) {
+        out << "  " << GroupedNumber(static_cast<std::int64_t>(groups[index].count)) << " × " << groups[index].first
+            << "\n";
+        unlisted -= groups[index].count;
+    }
+    if (listed < groups.size()) {
+        out << "  and " << GroupedNumber(static_cast<std::int64_t>(unlisted)) << " more in "
+            << GroupedNumber(static_cast<std::int64_t>(groups.size() - listed)) << " other kinds\n";
+    }
+}
+
 }  // namespace
 
 std::string Summary(const Evidence& evidence, const RunOutcome& outcome) {
@@ -67,8 +90,14 @@ std::string Summary(const Evidence& evidence, const RunOutcome& outcome) {
     if (damaged > 0) {
         out << "Damaged ranges of the evidence read: " << damaged << " (listed on standard error)\n";
     }
+    SummariseFailedStatements(out, outcome.failedStatements);
     if (outcome.aborted) out << "The X-Tension aborted the run.\n";
-    if (outcome.stopped) out << "The run was stopped on request.\n";
+    if (outcome.stopped != StopReason::kNone) {
+        std::int64_t items = 0;
+        for (const auto& volume : evidence.Volumes()) items += volume->Snapshot().OriginalCount();
+        out << "The run was stopped " << (outcome.stopped == StopReason::kExaminer ? "by Ctrl-C" : "by --max-failures")
+            << " after " << GroupedNumber(outcome.ItemsDone()) << " of " << GroupedNumber(items) << " items.\n";
+    }
     return out.str();
 }
 

@@ -39,20 +39,41 @@ void MessageWindow::CloseLine() {
     if (lineEnded) lineEnded(ended);
 }
 
+namespace {
+
+// A message's control characters (tab aside) shown as their pictures, U+2400
+// on (a line feed as U+240A): a line feed, carriage return or terminal
+// sequence inside one message cannot start a line that passes for another
+// script's message or for the summary.
+std::u16string Visible(std::u16string_view text) {
+    std::u16string shown(text);
+    for (char16_t& unit : shown) {
+        if (unit < 0x20 && unit != u'\t') unit = static_cast<char16_t>(0x2400 + unit);
+        else if (unit == 0x7F) unit = 0x2421;
+    }
+    return shown;
+}
+
+}  // namespace
+
 void MessageWindow::Output(std::u16string_view text, std::uint32_t flags) {
     std::lock_guard lock(ScreenMutex());
     if (beforeMessage) beforeMessage();
+    // One line end of its own at the end (LF or CR LF) ends the line.
     if (!text.empty() && text.back() == u'\n') text.remove_suffix(1);
+    if (!text.empty() && text.back() == u'\r') text.remove_suffix(1);
     std::string bytes;
     if (lineOpen_ && (flags & kAppendToPreviousLine) == 0) {
         bytes += '\n';
         CloseLine();
     }
-    std::string utf8 = ToUtf8(text);
+    std::string utf8 = ToUtf8(Visible(text));
     bytes += utf8;
     line_ += utf8;
+    bool started = !lineOpen_;
     lineOpen_ = true;
     Write(bytes);
+    if (started && lineStarted) lineStarted(line_);
 }
 
 void MessageWindow::EndLine() {
@@ -74,6 +95,8 @@ void MessageWindow::WriteMarkedLine(std::string_view marker, std::string_view li
     std::string bytes;
     bytes.reserve(marker.size() + line.size() + 1);
     bytes.append(marker).append(line).push_back('\n');
+    std::lock_guard lock(ScreenMutex());
+    if (markedLineWritten) markedLineWritten(marker, line);
     WriteLines(bytes);
 }
 

@@ -23,7 +23,9 @@ public:
     MessageWindow(const MessageWindow&) = delete;
     MessageWindow& operator=(const MessageWindow&) = delete;
 
-    // One message; a single line feed at its end is the line's own end.
+    // One message; a single line feed (or CR LF) at its end is the line's
+    // own end. Control characters inside it are shown marked (a line feed
+    // as "␊"), never as a new line.
     void Output(std::u16string_view text, std::uint32_t flags);
     // Ends the open line, if any, before other output.
     void EndLine();
@@ -43,8 +45,12 @@ public:
     // first.
     std::function<void()> beforeMessage;
     // Called with each message line (UTF-8, without its line feed) when it
-    // ends.
+    // ends, and with its first message when it begins (after that message
+    // is written).
     std::function<void(const std::string&)> lineEnded;
+    std::function<void(const std::string&)> lineStarted;
+    // Called with each line written by WriteMarkedLine, and its marker.
+    std::function<void(std::string_view marker, std::string_view line)> markedLineWritten;
 
 private:
     void Write(std::string_view bytes);

@@ -1,0 +1,125 @@
+#!/bin/sh
+# The examiner's abort and the failure limit, end to end through Quillon:
+# - the first Ctrl-C (SIGINT) stops the run after the current item: no item
+#   afterwards, XT_Finalize (with ShouldStop true) and XT_Done still run, the
+#   summary says after how many items, and the exit code is 130;
+# - a second Ctrl-C ends the process at once, in XT_Finalize;
+# - --max-failures N stops the run in the same way after N failed
+#   statements (exit code 1), and the summary groups the failure lines.
+#
+#   abort_test.sh XTHOST SCRIPTS_FOLDER IMAGE
+set -u
+xthost=$1 scripts=$2 image=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() {
+    echo "abort_test: $case: $*"
+    status=1
+}
+
+# wait_for TEXT PID [COUNT]: until COUNT message lines (default 1) hold TEXT
+# (at most a minute).
+wait_for() {
+    tries=0
+    until [ "$(grep -c "$1" "$work/out" 2>/dev/null)" -ge "${3:-1}" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 600 ]; then
+            kill -KILL "$2"
+            fail "no line '$1': $(cat "$work/out")"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# has LINE: the output holds LINE as a whole line.
+has() { grep -qxF "$1" "$work/out" || fail "no line '$1'"; }
+lacks() { ! grep -q "$1" "$work/out" || fail "a line with '$1'"; }
+
+case="first Ctrl-C"
+"$xthost" --script "$scripts/slow_items.py" "$image" >"$work/out" 2>&1 </dev/null &
+pid=$!
+if wait_for '^slow_items.py: item [0-9]*$' $pid 2; then
+    kill -s INT $pid
+    wait $pid
+    code=$?
+    [ $code = 130 ] || fail "exit code $code, expected 130"
+    lacks 'called after the stop'
+    has 'slow_items.py: finalize: ShouldStop True'
+    has 'slow_items.py: done'
+    stopped=$(grep '^The run was stopped by Ctrl-C after ' "$work/out")
+    items=$(echo "$stopped" | sed -n 's/^The run was stopped by Ctrl-C after \([0-9]*\) of \([0-9]*\) items\.$/\1 \2/p')
+    set -- $items
+    if [ $# != 2 ] || [ "$1" -ge "$2" ] || [ "$1" -lt 2 ]; then
+        fail "summary line '$stopped'"
+    fi
+    # The items passed before the stop are the ones the script saw.
+    seen=$(grep -c '^slow_items.py: item [0-9]*$' "$work/out")
+    grep -q ": [0-9]* items, $seen passed to the X-Tension$" "$work/out" ||
+        fail "$seen items seen, summary: $(grep '^Volume' "$work/out")"
+fi
+[ $status = 0 ] || cat "$work/out"
+
+case="first Ctrl-C in a search"
+"$xthost" --script "$scripts/slow_items.py" --search e "$image" >"$work/out" 2>&1 </dev/null &
+pid=$!
+if wait_for '^slow_items.py: hit in item [0-9]*$' $pid 2; then
+    kill -s INT $pid
+    wait $pid
+    code=$?
+    [ $code = 130 ] || fail "exit code $code, expected 130"
+    lacks 'called after the stop'
+    has 'slow_items.py: finalize: ShouldStop True'
+    has 'slow_items.py: done'
+    seen=$(grep -c '^slow_items.py: hit in item [0-9]*$' "$work/out")
+    grep -q ", $seen search hits*$" "$work/out" || fail "$seen hits seen, summary: $(grep '^Volume' "$work/out")"
+    grep -qx 'The run was stopped by Ctrl-C after [0-9]* of [0-9]* items\.' "$work/out" || fail "no stop in the summary"
+fi
+[ $status = 0 ] || cat "$work/out"
+
+case="second Ctrl-C"
+SLOW_FINALIZE=1 "$xthost" --script "$scripts/slow_items.py" "$image" >"$work/out" 2>&1 </dev/null &
+pid=$!
+if wait_for '^slow_items.py: item [0-9]*$' $pid; then
+    kill -s INT $pid
+    if wait_for '^slow_items.py: finalizing$' $pid; then
+        kill -s INT $pid
+        wait $pid
+        code=$?
+        [ $code = 130 ] || fail "exit code $code, expected 130"
+        lacks 'slow_items.py: done'
+        lacks '^--- xthost summary ---$'
+    fi
+fi
+[ $status = 0 ] || cat "$work/out"
+
+case="--max-failures 3"
+"$xthost" --script "$scripts/typo.py" --max-failures 3 "$image" >"$work/out" 2>"$work/err" </dev/null
+code=$?
+[ $code = 1 ] || fail "exit code $code, expected 1"
+grep -qxF 'xthost: the run was stopped after 3 failed statement(s) (--max-failures)' "$work/err" ||
+    fail "standard error: $(cat "$work/err")"
+failed=$(grep -c '^Failed to execute typo.XT_ProcessItemEx(' "$work/out")
+[ "$failed" = 3 ] || fail "$failed failure lines, expected 3"
+has 'typo.py: finalize: ShouldStop True'
+has 'typo.py: done'
+has 'Failed statements: 3 lines'
+has "  3 × $(grep -m1 '^Failed to execute ' "$work/out")"
+grep -qx 'The run was stopped by --max-failures after [0-9]* of [0-9]* items\.' "$work/out" || fail "no stop in the summary"
+[ $status = 0 ] || { cat "$work/out" "$work/err"; }
+
+case="failures without a limit"
+"$xthost" --script "$scripts/typo.py" "$image" >"$work/out" 2>"$work/err" </dev/null
+code=$?
+[ $code = 0 ] || fail "exit code $code, expected 0"
+failed=$(grep -c '^Failed to execute typo.XT_ProcessItemEx(' "$work/out")
+[ "$failed" -gt 10 ] || fail "only $failed failure lines"
+has 'typo.py: finalize: ShouldStop False'
+has "Failed statements: $failed lines"
+has "  $failed × $(grep -m1 '^Failed to execute ' "$work/out")"
+lacks '^The run was stopped'
+[ $status = 0 ] || { cat "$work/out" "$work/err"; }
+
+[ $status = 0 ] && echo "abort_test: passed"
+exit $status

@@ -1,0 +1,92 @@
+// The results file (--results FILE.json): what a run did, for a CI to read.
+// Message lines are written as they end, so the file never holds them in
+// memory; the rest when the run is over. The file is written into a
+// temporary file beside FILE and renamed to FILE at the end, so that a
+// reader sees the whole file or none, and it is written however the run
+// ends (a refused image, an X-Tension that cannot start, a stop).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xthost/evidence/evidence.h"
+#include "xthost/run/failure_watch.h"
+#include "xthost/run/json_writer.h"
+#include "xthost/run/run.h"
+
+namespace xthost {
+
+// What the run was asked to do, written at the file's start.
+struct ResultsHeader {
+    std::vector<std::string> evidence;        // the image's files as given
+    std::optional<std::uint32_t> operation;   // none for --about
+    std::int64_t primaryHash = 0;
+    std::int64_t secondaryHash = 0;
+};
+
+// How the run ended.
+struct ResultsExit {
+    int code = 0;
+    std::string reason;                 // one of the documented words ("done", "stopped", ...)
+    std::optional<std::string> text;    // the xthost: line that said why, if any
+};
+
+class ResultsFile {
+public:
+    static constexpr const char* kSchema = "xthost-results/1";
+
+    ResultsFile() = default;
+    ~ResultsFile();
+    ResultsFile(const ResultsFile&) = delete;
+    ResultsFile& operator=(const ResultsFile&) = delete;
+
+    // Starts the temporary file beside `path`; false with a reason when it
+    // cannot be made.
+    bool Open(const std::string& path, const ResultsHeader& header, std::string& error);
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // One message line (UTF-8, without its line feed).
+    void Message(const std::string& line);
+    // One line that the X-Tension wrote to its standard output or error,
+    // with the marker it has in the message window.
+    void Output(std::string_view marker, std::string_view line);
+    // What the watch of the message lines found: the lines of failed
+    // statements, grouped, and those that failed the run (--fail-on-error,
+    // --fail-on).
+    void SetFailures(const FailureWatch& watch);
+
+    // The volumes: their counts and what the X-Tension left on their items,
+    // and the evidence's damaged ranges. Ends the message lines.
+    void Run(const Evidence& evidence, const RunOutcome& outcome);
+
+    // Writes the rest and moves the file into place; false with a reason.
+    bool Finish(const ResultsExit& exit, std::string& error);
+    // Removes the temporary file, unfinished.
+    void Discard();
+    // Lets go of the temporary file, which another process (the run's
+    // child, that shares it) finishes or discards.
+    void Abandon();
+
+private:
+    void EndMessages();
+    void WriteVolume(const Volume& volume, const VolumeOutcome& result);
+
+    std::string path_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    std::optional<JsonWriter> json_;
+    bool messagesOpen_ = false;
+    bool runWritten_ = false;
+    std::vector<FailureGroup> failureGroups_;
+    std::size_t linesFailingRun_ = 0;
+    // The X-Tension's own output lines, kept apart until the end.
+    std::FILE* output_ = nullptr;
+    std::optional<JsonWriter> outputJson_;
+    bool anyOutput_ = false;
+};
+
+}  // namespace xthost
