@@ -17,14 +17,14 @@ namespace {
 void* Load(const std::string& path) {
     return LoadLibraryW(WinText(platform::DecodeUtf8(path).c_str()));
 }
-void* Resolve(void* library, const char* name) {
+void* FindSymbol(void* library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 void Unload(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
 std::string LoadError() { return "error " + std::to_string(GetLastError()); }
 #else
 void* Load(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
-void* Resolve(void* library, const char* name) { return dlsym(library, name); }
+void* FindSymbol(void* library, const char* name) { return dlsym(library, name); }
 void Unload(void* library) { dlclose(library); }
 std::string LoadError() { return dlerror(); }
 #endif
@@ -46,17 +46,7 @@ QuillonExtension::QuillonExtension(const std::string& path) {
         ADD_FAILURE() << "cannot load " << path << ": " << LoadError();
         return;
     }
-    auto resolve = [this](auto& entry, const char* name) {
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(Resolve(library_, name));
-    };
-    resolve(Init, "XT_Init");
-    resolve(Done, "XT_Done");
-    resolve(About, "XT_About");
-    resolve(Prepare, "XT_Prepare");
-    resolve(Finalize, "XT_Finalize");
-    resolve(ProcessItem, "XT_ProcessItem");
-    resolve(ProcessItemEx, "XT_ProcessItemEx");
-    resolve(ProcessSearchHit, "XT_ProcessSearchHit");
+    EntryPoints::Resolve([this](const char* name) { return FindSymbol(library_, name); });
     if (Init == nullptr || Done == nullptr) ADD_FAILURE() << path << " lacks XT_Init or XT_Done";
 }
 

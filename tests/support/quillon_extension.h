@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "extension/exports.h"
+#include "extension/entry_points.h"
 
 namespace testhost {
 
-class QuillonExtension {
+class QuillonExtension : public extension::EntryPoints {
 public:
     // Loads the extension built beside the tests; fails the test when it cannot.
     QuillonExtension();
@@ -19,15 +19,6 @@ public:
     ~QuillonExtension();
 
     bool Loaded() const { return library_ != nullptr; }
-
-    decltype(&XT_Init) Init = nullptr;
-    decltype(&XT_Done) Done = nullptr;
-    decltype(&XT_About) About = nullptr;
-    decltype(&XT_Prepare) Prepare = nullptr;
-    decltype(&XT_Finalize) Finalize = nullptr;
-    decltype(&XT_ProcessItem) ProcessItem = nullptr;
-    decltype(&XT_ProcessItemEx) ProcessItemEx = nullptr;
-    decltype(&XT_ProcessSearchHit) ProcessSearchHit = nullptr;
 
     // The version argument of a plausible host: 21.4, release 0, English.
     static constexpr std::uint32_t kVersion = 2140u << 16;

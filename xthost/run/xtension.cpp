@@ -3,14 +3,6 @@
 #include <dlfcn.h>
 
 namespace xthost {
-namespace {
-
-template <typename Entry>
-void Resolve(void* library, const char* name, Entry& entry) {
-    entry = reinterpret_cast<Entry>(dlsym(library, name));
-}
-
-}  // namespace
 
 XTension::XTension(const std::string& path) {
     // As the host loads it: its symbols stay its own (RTLD_LOCAL).
@@ -20,18 +12,11 @@ XTension::XTension(const std::string& path) {
         error_ = "cannot load the X-Tension " + path + ": " + (reason != nullptr ? reason : "unknown error");
         return;
     }
-    Resolve(library_, "XT_Init", Init);
+    Resolve([this](const char* name) { return dlsym(library_, name); });
     if (Init == nullptr) {
         error_ = path + " is not an X-Tension: it exports no XT_Init";
         return;
     }
-    Resolve(library_, "XT_Done", Done);
-    Resolve(library_, "XT_About", About);
-    Resolve(library_, "XT_Prepare", Prepare);
-    Resolve(library_, "XT_Finalize", Finalize);
-    Resolve(library_, "XT_ProcessItem", ProcessItem);
-    Resolve(library_, "XT_ProcessItemEx", ProcessItemEx);
-    Resolve(library_, "XT_ProcessSearchHit", ProcessSearchHit);
 }
 
 XTension::~XTension() {

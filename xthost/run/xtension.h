@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "extension/exports.h"
+#include "extension/entry_points.h"
 
 namespace xthost {
 
-class XTension {
+class XTension : public extension::EntryPoints {
 public:
     // Null entry points and a reason in Error() when the library cannot be
     // loaded or lacks XT_Init.
@@ -19,15 +19,6 @@ public:
 
     bool Loaded() const { return Init != nullptr; }
     const std::string& Error() const { return error_; }
-
-    decltype(&XT_Init) Init = nullptr;
-    decltype(&XT_Done) Done = nullptr;
-    decltype(&XT_About) About = nullptr;
-    decltype(&XT_Prepare) Prepare = nullptr;
-    decltype(&XT_Finalize) Finalize = nullptr;
-    decltype(&XT_ProcessItem) ProcessItem = nullptr;
-    decltype(&XT_ProcessItemEx) ProcessItemEx = nullptr;
-    decltype(&XT_ProcessSearchHit) ProcessSearchHit = nullptr;
 
 private:
     void* library_ = nullptr;
