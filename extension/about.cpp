@@ -8,6 +8,8 @@
 #include "extension/export_guard.h"
 #include "extension/exports.h"
 #include "extension/host_folder.h"
+#include "extension/python_library.h"
+#include "extension/python_version.h"
 #include "extension/script_list.h"
 #include "extension/script_runner.h"
 #include "host/host_functions.h"
@@ -43,12 +45,17 @@ void ChooseScripts(void* parentWindow) {
 
 void WriteBanner() {
     host::functions.XWF_OutputMessage(u"Quillon built on " __DATE__ "\n", 0);
+    // The interpreter that runs, which the stable ABI lets differ from the
+    // headers the extension was built with.
+    const auto running = extension::ParsePythonVersion(Py_GetVersion());
+    const extension::PythonVersion version =
+        running.value_or(extension::PythonVersion{PY_MAJOR_VERSION, PY_MINOR_VERSION, PY_MICRO_VERSION});
     VellCPString linked("Linked to Python ");
-    linked.Append(VellCPString(static_cast<std::int64_t>(PY_MAJOR_VERSION)));
+    linked.Append(VellCPString(static_cast<std::int64_t>(version.major)));
     linked.Append(VellCPString("."));
-    linked.Append(VellCPString(static_cast<std::int64_t>(PY_MINOR_VERSION)));
+    linked.Append(VellCPString(static_cast<std::int64_t>(version.minor)));
     linked.Append(VellCPString("."));
-    linked.Append(VellCPString(static_cast<std::int64_t>(PY_MICRO_VERSION)));
+    linked.Append(VellCPString(static_cast<std::int64_t>(version.micro)));
     linked.Append(VellCPString("., copyright Python Software "));
     linked.Append(NewLine);
     linked.SendToMessageWindow(0);
@@ -60,6 +67,8 @@ void WriteBanner() {
 
 QUILLON_EXPORT std::int32_t XT_About(void* parentWindow, void* reserved) {
     return extension::GuardExport("XT_About", 0, [&] {
+        // After a failed start the host calls nothing else; should it, nothing happens.
+        if (!extension::PythonRunning()) return 0;
         ChooseScripts(parentWindow);
         WriteBanner();
         extension::ImportScripts();

@@ -6,11 +6,22 @@
 
 #include <Python.h>
 
+#include <string>
+
 namespace extension {
 
+struct InterpreterStart {
+    bool running = false;
+    // Why the interpreter did not start, as CPython says it (ASCII, no line
+    // end); empty when it runs or no reason is known.
+    std::string failure;
+};
+
 // Starts the interpreter unless it already runs; calls beforeFirstStart just
-// before the first start (built-in modules must be registered then). Returns
-// whether the interpreter runs.
-bool EnsureInterpreterRunning(void (*beforeFirstStart)());
+// before the first start (built-in modules must be registered then). A start
+// that failed is never tried again in this process: CPython leaves its
+// half-started state behind, and every later call answers with the first
+// failure.
+InterpreterStart EnsureInterpreterRunning(void (*beforeFirstStart)());
 
 }  // namespace extension

@@ -2,6 +2,8 @@
 // calls on to the scripts.
 #include <Python.h>
 
+#include <string>
+
 #include "extension/call_pass.h"
 #include "extension/export_guard.h"
 #include "extension/exports.h"
@@ -18,6 +20,16 @@ void WriteStartupMessage(const char16_t* message) {
     if (host::functions.XWF_OutputMessage != nullptr) host::functions.XWF_OutputMessage(message, 0);
 }
 
+// "Failed to initialize Python", then CPython's reason when it gave one.
+std::u16string FailedStartMessage(const std::string& reason) {
+    std::u16string message = u"Failed to initialize Python";
+    if (!reason.empty()) message += u": ";
+    // CPython's reasons are ASCII; anything else is not passed on as text.
+    for (const char c : reason) message += static_cast<unsigned char>(c) < 0x80 ? static_cast<char16_t>(c) : u'?';
+    message += u"\n";
+    return message;
+}
+
 // Runs once, before the interpreter's first start.
 void RegisterBuiltinModules() {
     // Without xwf the interpreter still starts; a script's import of it then fails.
@@ -32,12 +44,16 @@ std::int32_t StartExtension(std::uint32_t version, std::uint32_t flags, void* ma
         return -1;
     }
     if (!extension::BindPythonLibrary()) {
-        WriteStartupMessage(u"Failed to initialize Python: no usable CPython 3.10 or later (64-bit python3.dll) was found\n");
+        const std::u16string message =
+            u"Failed to initialize Python: no usable CPython 3.10 or later (64-bit python3.dll) was found " +
+            extension::PythonSearchDescription() + u"\n";
+        WriteStartupMessage(message.c_str());
         return -2;
     }
     const bool interpreterWasRunning = extension::PythonRunning();
-    if (!extension::EnsureInterpreterRunning(&RegisterBuiltinModules)) {
-        WriteStartupMessage(u"Failed to initialize Python\n");
+    const extension::InterpreterStart start = extension::EnsureInterpreterRunning(&RegisterBuiltinModules);
+    if (!start.running) {
+        WriteStartupMessage(FailedStartMessage(start.failure).c_str());
         return -2;
     }
     extension::PrepareCallPasses(!interpreterWasRunning);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "extension/python_locations.h"
 #include "extension/python_version.h"
 #include "platform/win32.h"
 
@@ -54,20 +55,20 @@ bool BindAllImports(HMODULE python) {
 
 bool BindPythonLibrary() {
     if (bound) return true;
-    // Found as the host process finds DLLs: its own folder, the system
-    // folders, the current folder and PATH. python3.dll forwards to the
-    // versioned library (python3XX.dll) beside it.
-    HMODULE python = LoadLibraryW(L"python3.dll");
-    if (python == nullptr) return false;
-    const auto getVersion = reinterpret_cast<const char* (*)()>(
-        reinterpret_cast<void (*)()>(GetProcAddress(python, "Py_GetVersion")));
-    if (getVersion == nullptr || !VersionAtLeast(getVersion(), 3, 10) || !BindAllImports(python)) {
+    // Each python3.dll found is checked before anything is called through
+    // the imports: a CPython of 3.10 or later that exports every name used.
+    // python3.dll forwards to the versioned library (python3XX.dll) beside it.
+    bound = UseFirstPython([](HMODULE python) {
+        const auto getVersion = reinterpret_cast<const char* (*)()>(
+            reinterpret_cast<void (*)()>(GetProcAddress(python, "Py_GetVersion")));
+        if (getVersion != nullptr && VersionAtLeast(getVersion(), 3, 10) && BindAllImports(python)) return true;
         FreeLibrary(python);
         return false;
-    }
-    bound = true;
-    return true;
+    });
+    return bound;
 }
+
+std::u16string PythonSearchDescription() { return DescribePythonSearch(); }
 
 bool PythonRunning() { return bound && Py_IsInitialized() != 0; }
 
@@ -78,6 +79,8 @@ bool PythonRunning() { return bound && Py_IsInitialized() != 0; }
 namespace extension {
 
 bool BindPythonLibrary() { return true; }
+
+std::u16string PythonSearchDescription() { return u"the library the extension is linked with"; }
 
 bool PythonRunning() { return Py_IsInitialized() != 0; }
 

@@ -7,11 +7,17 @@
 // and always bound.
 #pragma once
 
+#include <string>
+
 namespace extension {
 
 // Binds CPython's library unless that was done: true when a usable CPython
 // (3.10 or later) was found. A failed attempt is tried again on the next call.
 bool BindPythonLibrary();
+
+// Where BindPythonLibrary looked (see python_locations.h), for the message
+// when nothing usable was found.
+std::u16string PythonSearchDescription();
 
 // Whether the interpreter runs. Makes no Python call while the library is
 // not bound.

@@ -118,6 +118,25 @@ TEST_F(About, OneChosenScriptIsStoredImportedAndCalled) {
     EXPECT_EQ(LoggedCalls().size(), 4u);
 }
 
+// The banner names the interpreter that runs, as the script sees it.
+TEST_F(About, BannerNamesTheRunningInterpreter) {
+    testhost::RemoveScriptList();
+    const auto script = scripts.Write(
+        "version.py", "import sys, xwf\n"
+                      "def XT_About(*a):\n"
+                      "    xwf.OutputMessage('%d.%d.%d' % sys.version_info[:3], 0)\n");
+    answer.files = {testhost::ToUtf16(script.string())};
+    ASSERT_EQ(quillon.Start(), 1);
+    EXPECT_EQ(quillon.About(nullptr, nullptr), 0);
+    const auto texts = testhost::MessageTexts();
+    ASSERT_EQ(texts.size(), 5u);
+    const std::string prefix = "version.py: ";
+    ASSERT_EQ(texts[4].rfind(prefix, 0), 0u) << texts[4];
+    const std::string running = texts[4].substr(prefix.size(), texts[4].find('\n') - prefix.size());
+    EXPECT_EQ(texts[1], "Linked to Python " + running + "., copyright Python Software \n");
+    quillon.Done(nullptr);
+}
+
 TEST_F(About, SeveralChosenScriptsAreStoredAsFolderAndNames) {
     testhost::RemoveScriptList();
     scripts.Write("a.py", "def XT_About(*a):\n    open('order.txt', 'a').write('a')\n");

@@ -17,8 +17,13 @@
 
 namespace {
 
-const std::string kNoPython =
-    "Failed to initialize Python: no usable CPython 3.10 or later (64-bit python3.dll) was found\n";
+// The message names where Quillon looked; Quillon.dll sits beside the host.
+std::string NoPythonMessage() {
+    return "Failed to initialize Python: no usable CPython 3.10 or later (64-bit python3.dll) was found "
+           "beside Quillon.dll (" +
+           testhost::ToUtf8(testhost::ExecutableFolder()) +
+           "\\python*), on the DLL search path (PATH) and in the registry (Software\\Python\\PythonCore)\n";
+}
 
 bool PythonInstalled() {
     HMODULE python = LoadLibraryW(L"python3.dll");
@@ -52,7 +57,7 @@ TEST_F(WithoutPython, StartUpSaysSoEachTime) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         testhost::Reset();
         EXPECT_EQ(quillon_.Start(), -2) << "attempt " << attempt;
-        EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{kNoPython}) << "attempt " << attempt;
+        EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{NoPythonMessage()}) << "attempt " << attempt;
         // The host's functions were looked up first.
         EXPECT_TRUE(testhost::CallsTo("XWF_GetColumnTitle").empty());
         EXPECT_FALSE(testhost::InterpreterRunning());
@@ -97,7 +102,7 @@ TEST_P(UnusablePython, IsRefusedWithTheSameMessage) {
     ASSERT_TRUE(PythonInstalled());
 
     EXPECT_EQ(quillon_.Start(), -2);
-    EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{kNoPython});
+    EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{NoPythonMessage()});
     EXPECT_EQ(GetModuleHandleW(L"python3.dll"), nullptr);
     EXPECT_EQ(quillon_.Done(nullptr), 0);
 }

@@ -28,7 +28,7 @@ protected:
     void CaptureStandardError() {
         const std::string path = (scripts.path() / "err.log").string();
         ASSERT_TRUE(testhost::RunPython(
-            ("import sys\nsys.stderr = open(r'" + path + "', 'w', encoding='utf-8')\n").c_str()));
+            ("import sys\nsys.stderr = open(r'" + path + "', 'w', encoding='utf-8', newline='\\n')\n").c_str()));
     }
     std::string StandardError() {
         testhost::RunPython("import sys\nsys.stderr.flush()\n");

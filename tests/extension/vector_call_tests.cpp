@@ -44,6 +44,35 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"Null", nullptr, 3, 0, false}),
     testhost::CaseName());
 
+struct ReleaseCase {
+    const char* name;
+    const char* version;
+    long major;
+    long minor;
+    long micro;
+    friend void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReleaseNumbers : public testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(ReleaseNumbers, AreReadFromTheStart) {
+    const ReleaseCase& c = GetParam();
+    const auto found = extension::ParsePythonVersion(c.version);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->major, c.major);
+    EXPECT_EQ(found->minor, c.minor);
+    EXPECT_EQ(found->micro, c.micro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReleaseNumbers,
+    testing::Values(ReleaseCase{"Final", "3.13.5 (main, Jun 25 2025) [GCC 14.2.0]", 3, 13, 5},
+                    ReleaseCase{"MicroOfTwoDigits", "3.11.12 (tags/v3.11.12)", 3, 11, 12},
+                    ReleaseCase{"ReleaseCandidate", "3.14.0rc1 (main)", 3, 14, 0},
+                    ReleaseCase{"Alpha", "3.15.0a2+ (heads/main)", 3, 15, 0},
+                    ReleaseCase{"NoMicro", "3.12 (custom)", 3, 12, 0}),
+    testhost::CaseName());
+
 class RunningVectorCall : public testing::Test {
 protected:
     static void SetUpTestSuite() {

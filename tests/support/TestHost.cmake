@@ -19,9 +19,9 @@ set(QUILLON_HOST_FUNCTION_NAMES ${quillon_names} CACHE INTERNAL "")
 add_library(quillon_test_host_support OBJECT
   ${QUILLON_TEST_SUPPORT_DIR}/quillon_extension.cpp
   ${QUILLON_TEST_SUPPORT_DIR}/python_probe.cpp
+  ${QUILLON_TEST_SUPPORT_DIR}/script_folder.cpp
   ${PROJECT_SOURCE_DIR}/platform/utf.cpp)
 if(NOT WIN32)
-  target_sources(quillon_test_host_support PRIVATE ${QUILLON_TEST_SUPPORT_DIR}/script_folder.cpp)
   list(GET Python3_LIBRARIES 0 quillon_python_library)
   target_compile_definitions(quillon_test_host_support PRIVATE QUILLON_PATH="$<TARGET_FILE:Quillon>"
                                                                QUILLON_PYTHON_LIBRARY="${quillon_python_library}")

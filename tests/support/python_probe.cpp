@@ -13,8 +13,15 @@ namespace {
 template <typename Function>
 Function PythonFunction(const char* name) {
 #ifdef _WIN32
-    HMODULE library = GetModuleHandleW(L"python3.dll");
-    if (library == nullptr) return nullptr;
+    // Asked of the versioned library that python3.dll forwards to: some
+    // names (PyRun_SimpleString) are outside the stable ABI.
+    HMODULE stable = GetModuleHandleW(L"python3.dll");
+    FARPROC known = stable != nullptr ? GetProcAddress(stable, "Py_IsInitialized") : nullptr;
+    HMODULE library = nullptr;
+    if (known == nullptr ||
+        !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(known)), &library))
+        return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 #else
     void* library = dlopen(QUILLON_PYTHON_LIBRARY, RTLD_NOW | RTLD_NOLOAD);

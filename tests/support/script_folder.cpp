@@ -1,6 +1,10 @@
 #include "tests/support/script_folder.h"
 
+#ifdef _WIN32
+#include "tests/support/executable_folder.h"
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -12,9 +16,20 @@
 namespace testhost {
 
 ScriptFolder::ScriptFolder() {
+#ifdef _WIN32
+    // A name of the process and a count, made anew until it is free.
+    for (unsigned attempt = 0; path_.empty(); ++attempt) {
+        if (attempt == 1000) throw std::runtime_error("cannot create a temporary folder");
+        const auto candidate = std::filesystem::temp_directory_path() /
+                               ("quillon-scripts-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                std::to_string(GetTickCount64()) + "-" + std::to_string(attempt));
+        if (std::filesystem::create_directory(candidate)) path_ = candidate;
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "quillon-scripts-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
     path_ = pattern;
+#endif
 }
 
 ScriptFolder::~ScriptFolder() {
@@ -39,11 +54,22 @@ std::string ScriptFolder::Read(const std::string& relativePath) const {
 std::vector<std::string> ScriptFolder::Lines(const std::string& relativePath) const {
     std::vector<std::string> lines;
     std::istringstream in(Read(relativePath));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+        // Python writes text files with CR LF on Windows.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     return lines;
 }
 
-std::filesystem::path HostFolderPath() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+std::filesystem::path HostFolderPath() {
+#ifdef _WIN32
+    const std::u16string folder = ExecutableFolder();
+    return std::filesystem::path(std::wstring(folder.begin(), folder.end()));
+#else
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+#endif
+}
 
 std::filesystem::path ConfigurationFile() { return HostFolderPath() / "Python.cfg"; }
 
