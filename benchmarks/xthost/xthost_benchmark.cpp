@@ -4,6 +4,8 @@
 // each, their ratio (measured in the same run), and peak memory per item.
 // A logical search over the same volume is measured against the run without
 // it and against reading every item's data.
+// The ratio that stands is taken from runs in turn, in CPU time, so that the
+// other work on a shared machine weighs on both alike.
 //
 //   xthost_benchmark [--benchmark_...]     (makes the image on first use)
 #include <benchmark/benchmark.h>
@@ -33,6 +35,7 @@ const fs::path kImage = kFolder / "many-files.img";
 
 struct RunResult {
     double seconds = 0;
+    double cpuSeconds = 0;      // user and system time of the run's processes
     long long items = 0;        // items passed to the X-Tension
     long long peakBytes = 0;    // the run's peak resident memory
     bool ok = false;
@@ -67,6 +70,8 @@ RunResult RunHost(const std::vector<std::string>& arguments, const char* itemsPa
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // With --script, xthost runs its copy in a run folder as a child of its
     // own; the child's usage covers the descendants it waited for.
+    const auto toSeconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    result.cpuSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
     result.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
     std::ifstream in(output);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -100,9 +105,9 @@ void Measure(benchmark::State& state, const std::vector<std::string>& arguments,
     state.counters["peak_bytes_per_item"] = static_cast<double>(last.peakBytes) / last.items;
 }
 
-void HostAloneWithNativeNoOp(benchmark::State& state) {
-    Measure(state, {"-x", NOOP_XTENSION_PATH, kImage.string()});
-}
+const std::vector<std::string> HostAlone() { return {"-x", NOOP_XTENSION_PATH, kImage.string()}; }
+
+void HostAloneWithNativeNoOp(benchmark::State& state) { Measure(state, HostAlone()); }
 
 // The same native no-op X-Tension reading every item's data through the host.
 void HostAloneReadingEveryItem(benchmark::State& state) {
@@ -126,14 +131,39 @@ fs::path NoOpScript() {
     return script;
 }
 
-void HostWithQuillonNoOpScript(benchmark::State& state) {
-    Measure(state, {"--script", NoOpScript().string(), kImage.string()});
-}
+std::vector<std::string> WithQuillon() { return {"--script", NoOpScript().string(), kImage.string()}; }
+
+void HostWithQuillonNoOpScript(benchmark::State& state) { Measure(state, WithQuillon()); }
 
 // The same with every script served by its statement, as calls were made before.
 void HostWithQuillonNoOpScriptAsStatements(benchmark::State& state) {
     const testhost::CallsAsStatements statements;
-    Measure(state, {"--script", NoOpScript().string(), kImage.string()});
+    Measure(state, WithQuillon());
+}
+
+// One run of the host alone and one with Quillon, in turn, each iteration;
+// the counter is the rate with Quillon against the rate alone, both in items
+// per CPU second.
+void InTurn(benchmark::State& state) {
+    double aloneSeconds = 0;
+    double quillonSeconds = 0;
+    long long aloneItems = 0;
+    long long quillonItems = 0;
+    for (auto _ : state) {
+        const RunResult alone = RunHost(HostAlone(), kPassedItems);
+        const RunResult quillon = RunHost(WithQuillon(), kPassedItems);
+        if (!alone.ok || !quillon.ok) {
+            state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
+            return;
+        }
+        aloneSeconds += alone.cpuSeconds;
+        quillonSeconds += quillon.cpuSeconds;
+        aloneItems += alone.items;
+        quillonItems += quillon.items;
+    }
+    if (aloneSeconds > 0 && quillonSeconds > 0 && aloneItems > 0)
+        state.counters["with_quillon_over_alone"] =
+            (static_cast<double>(quillonItems) / quillonSeconds) / (static_cast<double>(aloneItems) / aloneSeconds);
 }
 
 BENCHMARK(HostAloneWithNativeNoOp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -141,6 +171,7 @@ BENCHMARK(HostAloneReadingEveryItem)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(HostAloneLogicalSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostWithQuillonNoOpScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostWithQuillonNoOpScriptAsStatements)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(InTurn)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the usual table, then the ratio of the two rates.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -154,6 +185,8 @@ public:
             if (rate != run.counters.end()) rates_[run.run_name.function_name] = rate->second.value;
             auto time = run.counters.find("seconds_per_run");
             if (time != run.counters.end()) seconds_[run.run_name.function_name] = time->second.value;
+            auto inTurn = run.counters.find("with_quillon_over_alone");
+            if (inTurn != run.counters.end()) inTurn_ = inTurn->second.value;
         }
     }
     void Finalize() override {
@@ -166,10 +199,11 @@ public:
             std::printf("\nlogical search takes %.2f times the run without it, %.2f times reading every item\n",
                         search->second / alone->second, search->second / reading->second);
         }
+        if (inTurn_ > 0) std::printf("\nwith Quillon / host alone (items per CPU second, in turn): %.2f\n", inTurn_);
         auto host = rates_.find("HostAloneWithNativeNoOp");
         auto quillon = rates_.find("HostWithQuillonNoOpScript");
         if (host == rates_.end() || quillon == rates_.end() || quillon->second <= 0) return;
-        std::printf("\nitems per second: host alone %.0f, with Quillon and a no-op script %.0f\n", host->second,
+        std::printf("\nwall-clock items per second: host alone %.0f, with Quillon and a no-op script %.0f\n", host->second,
                     quillon->second);
         std::printf("ratio host alone / with Quillon: %.2f (Quillon's share of the run: %.0f%%)\n",
                     host->second / quillon->second, 100.0 * (1.0 - quillon->second / host->second));
@@ -183,6 +217,7 @@ public:
 private:
     std::map<std::string, double> rates_;
     std::map<std::string, double> seconds_;  // per run
+    double inTurn_ = 0;
 };
 
 }  // namespace
