@@ -2,8 +2,9 @@
 // its signature, a bare file system or a partition table), snapshotted,
 // every sector of each volume described (spread over large ones) and every
 // item's facts, data and digests asked for through the host's XWF_*
-// functions. The image is refused with one line or walked; nothing may
-// crash, wrap, leak or allocate without bound on the way.
+// functions. The image is refused with one line or walked (a refused one
+// again as --allow-incomplete opens it); nothing may crash, wrap, leak or
+// allocate without bound on the way.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -46,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto evidence = xthost::Evidence::Open({image.Path()}, error);
     if (!evidence) {
         Require(!error.empty() && error.find('\n') == std::string::npos, "a refused image gives one line");
-        return 0;
+        // An image that stops short is read on when the examiner allows it.
+        evidence = xthost::Evidence::Open({image.Path()}, error, true);
+        if (!evidence) return 0;
     }
     Require(!evidence->Volumes().empty(), "opened evidence has a volume");
     xthost_test::WalkEvidence(*evidence, 1024, 1 << 20);

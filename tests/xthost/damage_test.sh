@@ -7,6 +7,7 @@
 #   damage_test.sh XTHOST XTENSION SAMPLE_NTFS_IMAGE
 set -u
 xthost=$1 xtension=$2 sample=$3
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -79,6 +80,21 @@ ext4_case ext4-root-claims-4gib 2 1 \
     "its folders could not all be read (Error in metadata structure (tsk_fs_dir_open_meta: folder 2 claims 4294963200 bytes, more than the file system's 4096 blocks hold)), 1 item(s) were read before TSK stopped"
 ext4_case ext4-folder-claims-4gib 11 6 \
     "folder 11 claims 4294963200 bytes, more than the file system's 4096 blocks hold: not read"
+
+# An NTFS record that an attribute list points at, with an attribute name
+# running past the record: TSK compared it past the record's buffer (the
+# sanitizer build caught the read). The record is refused with a warning,
+# the rest of the volume is read.
+if python3 "$here/ntfs_attribute_list_overread.py" name-past-record.img; then
+    "$xthost" -x "$xtension" --fail-on-damage name-past-record.img >out 2>err </dev/null
+    code=$?
+    [ "$code" = 1 ] || { fail "name-past-record: exit code $code"; cat err; }
+    grep -qE "^xthost: warning: name-past-record.img: name-past-record.img \(NTFS\): MFT record [0-9]+: the name of its attribute at offset [0-9]+ runs [0-9]+ byte\(s\) past the attribute: not read\$" err ||
+        { fail "name-past-record: no warning"; cat err; }
+    grep -qE "^Volume 1, name-past-record.img \(NTFS\): [1-9][0-9] items" out || { fail "name-past-record: the volume was not read"; cat out; }
+else
+    fail "name-past-record: the image could not be made"
+fi
 
 # Sound evidence gives neither.
 "$xthost" -x "$xtension" --fail-on-damage "$sample" >out 2>err </dev/null

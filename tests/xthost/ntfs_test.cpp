@@ -9,6 +9,7 @@
 
 #include "tests/xthost/sample_evidence.h"
 #include "xthost/evidence/item_data.h"
+#include "xthost/evidence/ntfs_record_check.h"
 #include "xthost/functions/xwf_functions.h"
 #include "xthost/text.h"
 
@@ -163,3 +164,47 @@ TEST_F(NtfsVolume, AFileWithoutUnnamedDataLendsNoneOfItsStreams) {
 
 }  // namespace
 }  // namespace xthost_test
+
+// The record check that keeps TSK from reading past a record: a 1 KiB
+// record with one attribute of 48 bytes at offset 56, its name at `nameOffset`.
+namespace record_check {
+
+struct Case {
+    const char* what;
+    std::uint16_t nameOffset;
+    std::uint8_t nameLength;
+    std::uint32_t attributeLength;
+    bool refused;
+};
+
+std::vector<std::uint8_t> Record(const Case& c) {
+    std::vector<std::uint8_t> record(1024);
+    std::memcpy(record.data(), "FILE", 4);
+    record[0x14] = 56;
+    std::uint32_t end = 0xFFFFFFFF;
+    std::memcpy(&record[56], "\x80\0\0\0", 4);
+    std::memcpy(&record[60], &c.attributeLength, 4);
+    record[56 + 9] = c.nameLength;
+    std::memcpy(&record[56 + 10], &c.nameOffset, 2);
+    if (56 + c.attributeLength + 4 <= record.size()) std::memcpy(&record[56 + c.attributeLength], &end, 4);
+    return record;
+}
+
+TEST(NtfsRecordCheck, RefusesOnlyANameThatRunsPastItsAttribute) {
+    const Case cases[] = {
+        {"a name inside the attribute", 24, 8, 48, false},
+        {"a name that ends where the attribute does", 24, 12, 48, false},
+        {"no name, whatever its offset says", 500, 0, 48, false},
+        {"a name one character past the attribute", 26, 12, 48, true},
+        {"a name that claims 255 characters", 24, 255, 48, true},
+        {"an attribute length TSK refuses itself ends the check", 24, 255, 4096, false},
+    };
+    for (const Case& c : cases) {
+        std::string why = xthost::NtfsRecordOverrun(Record(c));
+        EXPECT_EQ(!why.empty(), c.refused) << c.what << ": " << why;
+    }
+    EXPECT_EQ(xthost::NtfsRecordOverrun(Record(cases[3])),
+              "the name of its attribute at offset 56 runs 2 byte(s) past the attribute");
+}
+
+}  // namespace record_check

@@ -1,12 +1,16 @@
-// TSK calls tsk_malloc, tsk_realloc and tsk_fs_unix_make_data_run from inside
-// the library through its procedure linkage table: the definitions here,
+// TSK calls tsk_malloc, tsk_realloc, tsk_fs_unix_make_data_run and
+// ntfs_dinode_lookup from inside the library through its procedure linkage table: the definitions here,
 // exported by the executable, take their place. The allocators do what TSK's
 // do (zeroed blocks; on failure a TSK error and null) and refuse a block above
 // the ceiling the same way, so TSK gives up on that item as it does when
 // memory runs out. The run-list builder refuses a file whose size claims more
-// blocks than its file system has, and otherwise calls TSK's own. TSK's
+// blocks than its file system has, and otherwise calls TSK's own. The NTFS
+// record reader calls TSK's own and refuses, as corrupt, a record in which
+// TSK would read past the record's buffer. TSK's
 // folder opener is a function of each file system, which the host wraps.
 #include "xthost/evidence/library_bounds.h"
+
+#include "xthost/evidence/ntfs_record_check.h"
 
 #include <dlfcn.h>
 
@@ -16,11 +20,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 #include <string>
 #include <vector>
 
 #include <tsk/libtsk.h>
+#include <tsk/fs/tsk_ntfs.h>
 
 namespace xthost {
 namespace {
@@ -69,17 +75,19 @@ TSK_RETVAL_ENUM OpenBoundedFolder(TSK_FS_INFO* fs, TSK_FS_DIR** folder, TSK_INUM
                             " blocks hold";
     // The root's refusal ends the walk, which says so; TSK passes over another
     // folder that cannot be opened without a word (and may try it again).
-    if (refusedFolders != nullptr && address != fs->root_inum) {
-        const std::string line = why + ": not read";
-        if (std::find(refusedFolders->begin(), refusedFolders->end(), line) == refusedFolders->end())
-            refusedFolders->push_back(line);
-    }
+    if (address != fs->root_inum) SayRefused(why + ": not read");
     tsk_error_set_errno(TSK_ERR_FS_INODE_COR);
     tsk_error_set_errstr("tsk_fs_dir_open_meta: %s", why.c_str());
     return TSK_COR;
 }
 
 }  // namespace
+
+void SayRefused(const std::string& line) {
+    if (refusedFolders == nullptr) return;
+    if (std::find(refusedFolders->begin(), refusedFolders->end(), line) == refusedFolders->end())
+        refusedFolders->push_back(line);
+}
 
 // As TSK reports a failed allocation: a TSK error, and null.
 static void* Refused(const char* function, std::size_t length, int error) {
@@ -130,6 +138,7 @@ std::size_t LibraryAllocationCeiling() {
 TSK_REPLACEMENT void* tsk_malloc(std::size_t length);
 TSK_REPLACEMENT void* tsk_realloc(void* block, std::size_t length);
 TSK_REPLACEMENT std::uint8_t tsk_fs_unix_make_data_run(TSK_FS_FILE* file);
+TSK_REPLACEMENT TSK_RETVAL_ENUM ntfs_dinode_lookup(NTFS_INFO* ntfs, char* record, TSK_INUM_T number);
 
 void* tsk_malloc(std::size_t length) {
     if (length > xthost::LibraryAllocationCeiling()) return xthost::Refused("tsk_malloc", length, ENOMEM);
@@ -159,3 +168,31 @@ std::uint8_t tsk_fs_unix_make_data_run(TSK_FS_FILE* file) {
     return tsks(file);
 }
 
+// TSK 4.11 compares the names of the attributes in a record that an attribute
+// list points at (an extension record) for as many bytes as each name's length
+// claims: a name that runs past its attribute made it read up to 510 bytes
+// past the record. A base record is left to TSK, which reads no such name.
+TSK_RETVAL_ENUM ntfs_dinode_lookup(NTFS_INFO* ntfs, char* record, TSK_INUM_T number) {
+    using Lookup = TSK_RETVAL_ENUM (*)(NTFS_INFO*, char*, TSK_INUM_T);
+    static const auto tsks = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "ntfs_dinode_lookup"));
+    if (tsks == nullptr) {
+        tsk_error_reset();
+        tsk_error_set_errno(TSK_ERR_FS_GENFS);
+        tsk_error_set_errstr("ntfs_dinode_lookup: TSK's record reader was not found");
+        return TSK_ERR;
+    }
+    TSK_RETVAL_ENUM read = tsks(ntfs, record, number);
+    if (read != TSK_OK || ntfs == nullptr || record == nullptr || ntfs->mft_rsize_b < 0x28) return read;
+    std::uint64_t base = 0;
+    std::memcpy(&base, record + 0x20, sizeof base);  // the base record's reference; 0 in a base record
+    if ((base & 0xFFFFFFFFFFFF) == 0) return read;
+    const std::string overrun = xthost::NtfsRecordOverrun(
+        std::span(reinterpret_cast<const std::uint8_t*>(record), ntfs->mft_rsize_b));
+    if (overrun.empty()) return TSK_OK;
+    const std::string why = "MFT record " + std::to_string(number) + ": " + overrun;
+    xthost::SayRefused(why + ": not read");
+    tsk_error_reset();
+    tsk_error_set_errno(TSK_ERR_FS_INODE_COR);
+    tsk_error_set_errstr("ntfs_dinode_lookup: %s", why.c_str());
+    return TSK_COR;
+}

@@ -32,8 +32,12 @@ std::size_t LibraryAllocationCeiling();
 void BoundFolders(TSK_FS_INFO* fs);
 void UnboundFolders(TSK_FS_INFO* fs);
 
-// While one lives, a folder other than the root that the bound refuses is
-// said by one line added to `lines` (TSK's walk passes over it silently).
+// While one lives, a folder other than the root or an NTFS record that the
+// bound refuses is said by one line added to `lines` (TSK's walk passes over
+// it silently).
+// Adds the line once to those of the living FolderRefusals, if one lives.
+void SayRefused(const std::string& line);
+
 class FolderRefusals {
 public:
     explicit FolderRefusals(std::vector<std::string>& lines);
