@@ -11,15 +11,10 @@
 set -u
 xthost=$1 scripts=$2 image=$3
 . "$(dirname "$0")/test_lib.sh"
+item='^slow_items.py: item [0-9]*$'
 
 test_case="first Ctrl-C"
-"$xthost" --script "$scripts/slow_items.py" "$image" >"$work/out" 2>&1 </dev/null &
-pid=$!
-if wait_for "$work/out" '^slow_items.py: item [0-9]*$' $pid 2; then
-    kill -s INT $pid
-    wait $pid
-    code=$?
-    [ $code = 130 ] || fail "exit code $code, expected 130"
+if stop_run "$item" 2 -- "$xthost" --script "$scripts/slow_items.py" "$image"; then
     lacks "$work/out" 'called after the stop'
     has "$work/out" 'slow_items.py: finalize: ShouldStop True'
     has "$work/out" 'slow_items.py: done'
@@ -30,42 +25,29 @@ if wait_for "$work/out" '^slow_items.py: item [0-9]*$' $pid 2; then
         fail "summary line '$stopped'"
     fi
     # The items passed before the stop are the ones the script saw.
-    seen=$(grep -c '^slow_items.py: item [0-9]*$' "$work/out")
+    seen=$(grep -c "$item" "$work/out")
     grep -q ": [0-9]* items, $seen passed to the X-Tension$" "$work/out" ||
         fail "$seen items seen, summary: $(grep '^Volume' "$work/out")"
 fi
 [ $status = 0 ] || cat "$work/out"
 
 test_case="first Ctrl-C in a search"
-"$xthost" --script "$scripts/slow_items.py" --search e "$image" >"$work/out" 2>&1 </dev/null &
-pid=$!
-if wait_for "$work/out" '^slow_items.py: hit in item [0-9]*$' $pid 2; then
-    kill -s INT $pid
-    wait $pid
-    code=$?
-    [ $code = 130 ] || fail "exit code $code, expected 130"
+hit='^slow_items.py: hit in item [0-9]*$'
+if stop_run "$hit" 2 -- "$xthost" --script "$scripts/slow_items.py" --search e "$image"; then
     lacks "$work/out" 'called after the stop'
     has "$work/out" 'slow_items.py: finalize: ShouldStop True'
     has "$work/out" 'slow_items.py: done'
-    seen=$(grep -c '^slow_items.py: hit in item [0-9]*$' "$work/out")
+    seen=$(grep -c "$hit" "$work/out")
     grep -q ", $seen search hits*$" "$work/out" || fail "$seen hits seen, summary: $(grep '^Volume' "$work/out")"
     grep -qx 'The run was stopped by Ctrl-C after [0-9]* of [0-9]* items\.' "$work/out" || fail "no stop in the summary"
 fi
 [ $status = 0 ] || cat "$work/out"
 
 test_case="second Ctrl-C"
-SLOW_FINALIZE=1 "$xthost" --script "$scripts/slow_items.py" "$image" >"$work/out" 2>&1 </dev/null &
-pid=$!
-if wait_for "$work/out" '^slow_items.py: item [0-9]*$' $pid; then
-    kill -s INT $pid
-    if wait_for "$work/out" '^slow_items.py: finalizing$' $pid; then
-        kill -s INT $pid
-        wait $pid
-        code=$?
-        [ $code = 130 ] || fail "exit code $code, expected 130"
-        lacks "$work/out" 'slow_items.py: done'
-        lacks "$work/out" '^--- xthost summary ---$'
-    fi
+if stop_run "$item" 1 '^slow_items.py: finalizing$' -- \
+    env SLOW_FINALIZE=1 "$xthost" --script "$scripts/slow_items.py" "$image"; then
+    lacks "$work/out" 'slow_items.py: done'
+    lacks "$work/out" '^--- xthost summary ---$'
 fi
 [ $status = 0 ] || cat "$work/out"
 

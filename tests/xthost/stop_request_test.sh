@@ -6,13 +6,7 @@
 set -u
 xthost=$1 script=$2 image=$3
 . "$(dirname "$0")/test_lib.sh"
-"$xthost" --script "$script" --no-summary "$image" >"$work/out" 2>&1 </dev/null &
-pid=$!
-wait_for "$work/out" working $pid || exit 1
-kill -s INT $pid
-wait $pid
-code=$?
+stop_run working 1 -- "$xthost" --script "$script" --no-summary "$image" || exit 1
 grep -q '^stopping.py: asked to stop$' "$work/out" || fail "ShouldStop never said so"
-[ $code = 130 ] || fail "exit status $code, expected 130"
 [ $status = 0 ] || cat "$work/out"
 finish

@@ -51,3 +51,29 @@ wait_for() {
         sleep 0.1
     done
 }
+
+# stop_run PATTERN COUNT [SECOND_PATTERN] -- COMMAND...: runs COMMAND in the
+# background, its output in $work/out, and presses Ctrl-C (sends SIGINT) once
+# COUNT lines match PATTERN, and again once a line matches SECOND_PATTERN;
+# then checks that the run ends with exit code 130. Returns 1 when an awaited
+# line never came: the run is then killed, and there is nothing to check.
+stop_run() {
+    stop_first=$1 stop_count=$2 stop_second=
+    shift 2
+    if [ "$1" != -- ]; then
+        stop_second=$1
+        shift
+    fi
+    shift
+    "$@" >"$work/out" 2>&1 </dev/null &
+    stop_pid=$!
+    wait_for "$work/out" "$stop_first" $stop_pid "$stop_count" || return 1
+    kill -s INT $stop_pid
+    if [ -n "$stop_second" ]; then
+        wait_for "$work/out" "$stop_second" $stop_pid || return 1
+        kill -s INT $stop_pid
+    fi
+    wait $stop_pid
+    stop_code=$?
+    [ $stop_code = 130 ] || fail "exit code $stop_code, expected 130"
+}
