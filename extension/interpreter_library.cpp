@@ -1,10 +1,9 @@
 #include "extension/interpreter_library.h"
 
-#include <Python.h>
-
 #ifdef _WIN32
 #include "platform/win32.h"
 #else
+#include <Python.h>
 #include <dlfcn.h>
 #endif
 

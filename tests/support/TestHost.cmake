@@ -21,7 +21,10 @@ add_library(quillon_test_host_support OBJECT
   ${QUILLON_TEST_SUPPORT_DIR}/python_probe.cpp
   ${QUILLON_TEST_SUPPORT_DIR}/script_folder.cpp
   ${PROJECT_SOURCE_DIR}/platform/utf.cpp)
-if(NOT WIN32)
+if(WIN32)
+  # The probe finds Python's functions as the extension does.
+  target_sources(quillon_test_host_support PRIVATE ${PROJECT_SOURCE_DIR}/extension/interpreter_library.cpp)
+else()
   list(GET Python3_LIBRARIES 0 quillon_python_library)
   target_compile_definitions(quillon_test_host_support PRIVATE QUILLON_PATH="$<TARGET_FILE:Quillon>"
                                                                QUILLON_PYTHON_LIBRARY="${quillon_python_library}")

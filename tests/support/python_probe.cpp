@@ -1,7 +1,7 @@
 #include "tests/support/python_probe.h"
 
 #ifdef _WIN32
-#include "platform/win32.h"
+#include "extension/interpreter_library.h"
 #else
 #include <dlfcn.h>
 #endif
@@ -13,16 +13,9 @@ namespace {
 template <typename Function>
 Function PythonFunction(const char* name) {
 #ifdef _WIN32
-    // Asked of the versioned library that python3.dll forwards to: some
-    // names (PyRun_SimpleString) are outside the stable ABI.
-    HMODULE stable = GetModuleHandleW(L"python3.dll");
-    FARPROC known = stable != nullptr ? GetProcAddress(stable, "Py_IsInitialized") : nullptr;
-    HMODULE library = nullptr;
-    if (known == nullptr ||
-        !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(known)), &library))
-        return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+    // Asked of the versioned library, as the extension asks it: some names
+    // (PyRun_SimpleString) are outside the stable ABI that python3.dll exports.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(extension::FindInInterpreterLibrary(name)));
 #else
     void* library = dlopen(QUILLON_PYTHON_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
     if (library == nullptr) return nullptr;
