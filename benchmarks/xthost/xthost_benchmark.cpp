@@ -5,7 +5,8 @@
 // A logical search over the same volume is measured against the run without
 // it and against reading every item's data.
 // The ratio that stands is taken from runs in turn, in CPU time, so that the
-// other work on a shared machine weighs on both alike.
+// other work on a shared machine weighs on both alike, with Quillon loaded by
+// the host from its own folder, as X-Ways loads it.
 //
 //   xthost_benchmark [--benchmark_...]     (makes the image on first use)
 #include <benchmark/benchmark.h>
@@ -48,11 +49,9 @@ const char* const kVolumeItems = R"(: (\d+) items)";
 
 // Runs xthost with the arguments; its standard output goes to a file whose
 // summary gives the number of items.
-RunResult RunHost(const std::vector<std::string>& arguments, const char* itemsPattern) {
+RunResult RunProgram(std::vector<std::string> line, const char* itemsPattern) {
     RunResult result;
     fs::path output = kFolder / "run-output.txt";
-    std::vector<std::string> line = {XTHOST_PATH};
-    line.insert(line.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : line) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -81,6 +80,12 @@ RunResult RunHost(const std::vector<std::string>& arguments, const char* itemsPa
     }
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.items > 0;
     return result;
+}
+
+RunResult RunHost(const std::vector<std::string>& arguments, const char* itemsPattern) {
+    std::vector<std::string> line = {XTHOST_PATH};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return RunProgram(std::move(line), itemsPattern);
 }
 
 void Measure(benchmark::State& state, const std::vector<std::string>& arguments,
@@ -127,11 +132,28 @@ fs::path NoOpScript() {
                              "def XT_Prepare(volume, evidence, operation, reserved):\n    pass\n\n"
                              "def XT_ProcessItemEx(item, handle, reserved):\n    pass\n\n"
                              "def XT_Finalize(volume, evidence, operation, reserved):\n    pass\n\n"
-                             "def XT_Done(reserved):\n    pass\n";
+                             "def XT_Done(reserved):\n    pass\n\n"
+                             "def XT_About(window, reserved):\n    pass\n";
     return script;
 }
 
+// As the examiner types it: xthost arranges a run folder for the script and
+// starts its copy there, so the run pays for a second start of xthost.
 std::vector<std::string> WithQuillon() { return {"--script", NoOpScript().string(), kImage.string()}; }
+
+// As X-Ways runs it: one process of the host, whose own folder holds the
+// Python.cfg. The folder is arranged once, by xthost itself.
+const fs::path kHostFolder = kFolder / "host-folder";
+
+bool ArrangeHostFolder() {
+    const std::string command = std::string("'") + XTHOST_PATH + "' --about --script '" + NoOpScript().string() +
+                                "' --run-folder '" + kHostFolder.string() + "' > /dev/null";
+    return std::system(command.c_str()) == 0 && fs::exists(kHostFolder / "Python.cfg");
+}
+
+std::vector<std::string> QuillonInItsHostFolder() {
+    return {(kHostFolder / "xthost").string(), kImage.string(), "--xtension", QUILLON_PATH};
+}
 
 void HostWithQuillonNoOpScript(benchmark::State& state) { Measure(state, WithQuillon()); }
 
@@ -141,29 +163,37 @@ void HostWithQuillonNoOpScriptAsStatements(benchmark::State& state) {
     Measure(state, WithQuillon());
 }
 
-// One run of the host alone and one with Quillon, in turn, each iteration;
-// the counter is the rate with Quillon against the rate alone, both in items
-// per CPU second.
+// In turn, each iteration: a run of the host alone, one with Quillon in the
+// host's own folder and one through --script. The counters are the rates
+// with Quillon against the rate alone, all in items per CPU second.
 void InTurn(benchmark::State& state) {
-    double aloneSeconds = 0;
-    double quillonSeconds = 0;
-    long long aloneItems = 0;
-    long long quillonItems = 0;
+    if (!ArrangeHostFolder()) {
+        state.SkipWithError("cannot arrange the host folder; see xthost --about --run-folder");
+        return;
+    }
+    struct Total {
+        double seconds = 0;
+        long long items = 0;
+        bool Add(const RunResult& run) {
+            seconds += run.cpuSeconds;
+            items += run.items;
+            return run.ok;
+        }
+        double Rate() const { return seconds > 0 ? static_cast<double>(items) / seconds : 0; }
+    };
+    Total alone, inFolder, throughScript;
     for (auto _ : state) {
-        const RunResult alone = RunHost(HostAlone(), kPassedItems);
-        const RunResult quillon = RunHost(WithQuillon(), kPassedItems);
-        if (!alone.ok || !quillon.ok) {
+        bool ok = alone.Add(RunHost(HostAlone(), kPassedItems));
+        ok = inFolder.Add(RunProgram(QuillonInItsHostFolder(), kPassedItems)) && ok;
+        ok = throughScript.Add(RunHost(WithQuillon(), kPassedItems)) && ok;
+        if (!ok) {
             state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
             return;
         }
-        aloneSeconds += alone.cpuSeconds;
-        quillonSeconds += quillon.cpuSeconds;
-        aloneItems += alone.items;
-        quillonItems += quillon.items;
     }
-    if (aloneSeconds > 0 && quillonSeconds > 0 && aloneItems > 0)
-        state.counters["with_quillon_over_alone"] =
-            (static_cast<double>(quillonItems) / quillonSeconds) / (static_cast<double>(aloneItems) / aloneSeconds);
+    if (alone.Rate() <= 0) return;
+    state.counters["with_quillon_over_alone"] = inFolder.Rate() / alone.Rate();
+    state.counters["through_script_over_alone"] = throughScript.Rate() / alone.Rate();
 }
 
 BENCHMARK(HostAloneWithNativeNoOp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -187,6 +217,8 @@ public:
             if (time != run.counters.end()) seconds_[run.run_name.function_name] = time->second.value;
             auto inTurn = run.counters.find("with_quillon_over_alone");
             if (inTurn != run.counters.end()) inTurn_ = inTurn->second.value;
+            auto throughScript = run.counters.find("through_script_over_alone");
+            if (throughScript != run.counters.end()) throughScript_ = throughScript->second.value;
         }
     }
     void Finalize() override {
@@ -199,7 +231,10 @@ public:
             std::printf("\nlogical search takes %.2f times the run without it, %.2f times reading every item\n",
                         search->second / alone->second, search->second / reading->second);
         }
-        if (inTurn_ > 0) std::printf("\nwith Quillon / host alone (items per CPU second, in turn): %.2f\n", inTurn_);
+        if (inTurn_ > 0) {
+            std::printf("\nwith Quillon / host alone (items per CPU second, in turn): %.2f\n", inTurn_);
+            std::printf("the same through --script (a second start of xthost): %.2f\n", throughScript_);
+        }
         auto host = rates_.find("HostAloneWithNativeNoOp");
         auto quillon = rates_.find("HostWithQuillonNoOpScript");
         if (host == rates_.end() || quillon == rates_.end() || quillon->second <= 0) return;
@@ -218,6 +253,7 @@ private:
     std::map<std::string, double> rates_;
     std::map<std::string, double> seconds_;  // per run
     double inTurn_ = 0;
+    double throughScript_ = 0;
 };
 
 }  // namespace
