@@ -10,44 +10,14 @@
 #   abort_test.sh XTHOST SCRIPTS_FOLDER IMAGE
 set -u
 xthost=$1 scripts=$2 image=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-    echo "abort_test: $case: $*"
-    status=1
-}
+. "$(dirname "$0")/test_lib.sh"
+item='^slow_items.py: item [0-9]*$'
 
-# wait_for TEXT PID [COUNT]: until COUNT message lines (default 1) hold TEXT
-# (at most a minute).
-wait_for() {
-    tries=0
-    until [ "$(grep -c "$1" "$work/out" 2>/dev/null)" -ge "${3:-1}" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 600 ]; then
-            kill -KILL "$2"
-            fail "no line '$1': $(cat "$work/out")"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
-
-# has LINE: the output holds LINE as a whole line.
-has() { grep -qxF "$1" "$work/out" || fail "no line '$1'"; }
-lacks() { ! grep -q "$1" "$work/out" || fail "a line with '$1'"; }
-
-case="first Ctrl-C"
-"$xthost" --script "$scripts/slow_items.py" "$image" >"$work/out" 2>&1 </dev/null &
-pid=$!
-if wait_for '^slow_items.py: item [0-9]*$' $pid 2; then
-    kill -s INT $pid
-    wait $pid
-    code=$?
-    [ $code = 130 ] || fail "exit code $code, expected 130"
-    lacks 'called after the stop'
-    has 'slow_items.py: finalize: ShouldStop True'
-    has 'slow_items.py: done'
+test_case="first Ctrl-C"
+if stop_run "$item" 2 -- "$xthost" --script "$scripts/slow_items.py" "$image"; then
+    lacks "$work/out" 'called after the stop'
+    has "$work/out" 'slow_items.py: finalize: ShouldStop True'
+    has "$work/out" 'slow_items.py: done'
     stopped=$(grep '^The run was stopped by Ctrl-C after ' "$work/out")
     items=$(echo "$stopped" | sed -n 's/^The run was stopped by Ctrl-C after \([0-9]*\) of \([0-9]*\) items\.$/\1 \2/p')
     set -- $items
@@ -55,46 +25,33 @@ if wait_for '^slow_items.py: item [0-9]*$' $pid 2; then
         fail "summary line '$stopped'"
     fi
     # The items passed before the stop are the ones the script saw.
-    seen=$(grep -c '^slow_items.py: item [0-9]*$' "$work/out")
+    seen=$(grep -c "$item" "$work/out")
     grep -q ": [0-9]* items, $seen passed to the X-Tension$" "$work/out" ||
         fail "$seen items seen, summary: $(grep '^Volume' "$work/out")"
 fi
 [ $status = 0 ] || cat "$work/out"
 
-case="first Ctrl-C in a search"
-"$xthost" --script "$scripts/slow_items.py" --search e "$image" >"$work/out" 2>&1 </dev/null &
-pid=$!
-if wait_for '^slow_items.py: hit in item [0-9]*$' $pid 2; then
-    kill -s INT $pid
-    wait $pid
-    code=$?
-    [ $code = 130 ] || fail "exit code $code, expected 130"
-    lacks 'called after the stop'
-    has 'slow_items.py: finalize: ShouldStop True'
-    has 'slow_items.py: done'
-    seen=$(grep -c '^slow_items.py: hit in item [0-9]*$' "$work/out")
+test_case="first Ctrl-C in a search"
+hit='^slow_items.py: hit in item [0-9]*$'
+if stop_run "$hit" 2 -- "$xthost" --script "$scripts/slow_items.py" --search e "$image"; then
+    lacks "$work/out" 'called after the stop'
+    has "$work/out" 'slow_items.py: finalize: ShouldStop True'
+    has "$work/out" 'slow_items.py: done'
+    seen=$(grep -c "$hit" "$work/out")
     grep -q ", $seen search hits*$" "$work/out" || fail "$seen hits seen, summary: $(grep '^Volume' "$work/out")"
     grep -qx 'The run was stopped by Ctrl-C after [0-9]* of [0-9]* items\.' "$work/out" || fail "no stop in the summary"
 fi
 [ $status = 0 ] || cat "$work/out"
 
-case="second Ctrl-C"
-SLOW_FINALIZE=1 "$xthost" --script "$scripts/slow_items.py" "$image" >"$work/out" 2>&1 </dev/null &
-pid=$!
-if wait_for '^slow_items.py: item [0-9]*$' $pid; then
-    kill -s INT $pid
-    if wait_for '^slow_items.py: finalizing$' $pid; then
-        kill -s INT $pid
-        wait $pid
-        code=$?
-        [ $code = 130 ] || fail "exit code $code, expected 130"
-        lacks 'slow_items.py: done'
-        lacks '^--- xthost summary ---$'
-    fi
+test_case="second Ctrl-C"
+if stop_run "$item" 1 '^slow_items.py: finalizing$' -- \
+    env SLOW_FINALIZE=1 "$xthost" --script "$scripts/slow_items.py" "$image"; then
+    lacks "$work/out" 'slow_items.py: done'
+    lacks "$work/out" '^--- xthost summary ---$'
 fi
 [ $status = 0 ] || cat "$work/out"
 
-case="--max-failures 3"
+test_case="--max-failures 3"
 "$xthost" --script "$scripts/typo.py" --max-failures 3 "$image" >"$work/out" 2>"$work/err" </dev/null
 code=$?
 [ $code = 1 ] || fail "exit code $code, expected 1"
@@ -102,24 +59,23 @@ grep -qxF 'xthost: the run was stopped after 3 failed statement(s) (--max-failur
     fail "standard error: $(cat "$work/err")"
 failed=$(grep -c '^Failed to execute typo.XT_ProcessItemEx(' "$work/out")
 [ "$failed" = 3 ] || fail "$failed failure lines, expected 3"
-has 'typo.py: finalize: ShouldStop True'
-has 'typo.py: done'
-has 'Failed statements: 3 lines'
-has "  3 × $(grep -m1 '^Failed to execute ' "$work/out")"
+has "$work/out" 'typo.py: finalize: ShouldStop True'
+has "$work/out" 'typo.py: done'
+has "$work/out" 'Failed statements: 3 lines'
+has "$work/out" "  3 × $(grep -m1 '^Failed to execute ' "$work/out")"
 grep -qx 'The run was stopped by --max-failures after [0-9]* of [0-9]* items\.' "$work/out" || fail "no stop in the summary"
 [ $status = 0 ] || { cat "$work/out" "$work/err"; }
 
-case="failures without a limit"
+test_case="failures without a limit"
 "$xthost" --script "$scripts/typo.py" "$image" >"$work/out" 2>"$work/err" </dev/null
 code=$?
 [ $code = 0 ] || fail "exit code $code, expected 0"
 failed=$(grep -c '^Failed to execute typo.XT_ProcessItemEx(' "$work/out")
 [ "$failed" -gt 10 ] || fail "only $failed failure lines"
-has 'typo.py: finalize: ShouldStop False'
-has "Failed statements: $failed lines"
-has "  $failed × $(grep -m1 '^Failed to execute ' "$work/out")"
-lacks '^The run was stopped'
+has "$work/out" 'typo.py: finalize: ShouldStop False'
+has "$work/out" "Failed statements: $failed lines"
+has "$work/out" "  $failed × $(grep -m1 '^Failed to execute ' "$work/out")"
+lacks "$work/out" '^The run was stopped'
 [ $status = 0 ] || { cat "$work/out" "$work/err"; }
 
-[ $status = 0 ] && echo "abort_test: passed"
-exit $status
+finish

@@ -6,24 +6,22 @@
 #   about_test.sh XTHOST EXAMPLES_FOLDER SAMPLE_IMAGE
 set -u
 xthost=$1 examples=$2 sample=$3
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
-fail() { echo "about_test: $*"; exit 1; }
+. "$(dirname "$0")/test_lib.sh"
 
-"$xthost" --run-folder "$folder" --about --select "$examples/tagging.py" "$examples/hashing.py" >"$folder/about.txt" 2>&1 \
-    || fail "--about failed: $(cat "$folder/about.txt")"
-grep -q '^Running "About" functions for selected Python scripts:$' "$folder/about.txt" || fail "no About banner"
-grep -q '^tagging.py: Keyword tagging: ' "$folder/about.txt" || fail "tagging.py's XT_About did not run"
-grep -q '^hashing.py: Hash list with progress: ' "$folder/about.txt" || fail "hashing.py's XT_About did not run"
+"$xthost" --run-folder "$work" --about --select "$examples/tagging.py" "$examples/hashing.py" >"$work/about.txt" 2>&1 \
+    || give_up "--about failed: $(cat "$work/about.txt")"
+grep -q '^Running "About" functions for selected Python scripts:$' "$work/about.txt" || give_up "no About banner"
+grep -q '^tagging.py: Keyword tagging: ' "$work/about.txt" || give_up "tagging.py's XT_About did not run"
+grep -q '^hashing.py: Hash list with progress: ' "$work/about.txt" || give_up "hashing.py's XT_About did not run"
 
 # Two files of one folder: the folder, each name, and a closing NUL, in UTF-16LE.
-printf '%s\000tagging.py\000hashing.py\000\000' "$examples" | iconv -f UTF-8 -t UTF-16LE >"$folder/expected.cfg"
-cmp "$folder/Python.cfg" "$folder/expected.cfg" || fail "Python.cfg is not the selection"
+printf '%s\000tagging.py\000hashing.py\000\000' "$examples" | iconv -f UTF-8 -t UTF-16LE >"$work/expected.cfg"
+cmp "$work/Python.cfg" "$work/expected.cfg" || give_up "Python.cfg is not the selection"
 
-"$xthost" --run-folder "$folder" --about --select >"$folder/cancelled.txt" 2>&1 || fail "cancelled --about failed"
-cmp "$folder/Python.cfg" "$folder/expected.cfg" || fail "a cancelled dialog changed Python.cfg"
+"$xthost" --run-folder "$work" --about --select >"$work/cancelled.txt" 2>&1 || give_up "cancelled --about failed"
+cmp "$work/Python.cfg" "$work/expected.cfg" || give_up "a cancelled dialog changed Python.cfg"
 
-"$xthost" --run-folder "$folder" "$sample" >"$folder/run.txt" 2>&1 || fail "the run failed: $(cat "$folder/run.txt")"
-grep -q '^tagging.py: 3 files tagged$' "$folder/run.txt" || fail "tagging.py did not run: $(cat "$folder/run.txt")"
-grep -q '^hashing.py: 15 files hashed$' "$folder/run.txt" || fail "hashing.py did not run"
-echo "about_test: passed"
+"$xthost" --run-folder "$work" "$sample" >"$work/run.txt" 2>&1 || give_up "the run failed: $(cat "$work/run.txt")"
+grep -q '^tagging.py: 3 files tagged$' "$work/run.txt" || give_up "tagging.py did not run: $(cat "$work/run.txt")"
+grep -q '^hashing.py: 15 files hashed$' "$work/run.txt" || give_up "hashing.py did not run"
+finish

@@ -8,10 +8,7 @@
 set -u
 xthost=$1 xtension=$2 sample=$3
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() { echo "damage_test: $*"; status=1; }
+. "$here/test_lib.sh"
 
 # The root folder's record (5) gives its first attribute past the record's
 # end, so TSK finds no index root for it.
@@ -101,4 +98,4 @@ fi
 code=$?
 [ "$code" = 0 ] || fail "exit code $code on the sound sample"
 grep -q "damaged\|warning" out err && { fail "damage reported on the sound sample"; cat out err; }
-exit $status
+finish

@@ -6,20 +6,18 @@
 #   ending_test.sh XTHOST ENDING_SCRIPT IMAGE
 set -u
 xthost=$1 script=$2 image=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
+. "$(dirname "$0")/test_lib.sh"
 
 # check END_IN EXPECTED_EXIT EXPECTED_LINE
 check() {
     XTHOST_TEST_END_IN=$1 "$xthost" --script "$script" "$image" >"$work/out" 2>"$work/err" </dev/null
     code=$?
-    [ "$code" = "$2" ] || { echo "ending_test: '$1': exit code $code, expected $2"; status=1; }
+    [ "$code" = "$2" ] || fail "'$1': exit code $code, expected $2"
     if [ -n "$3" ]; then
-        grep -qxF "$3" "$work/err" || { echo "ending_test: '$1': no line '$3'"; cat "$work/err"; status=1; }
-        grep -q "xthost summary" "$work/out" && { echo "ending_test: '$1': a summary after the end"; status=1; }
+        grep -qxF "$3" "$work/err" || { fail "'$1': no line '$3'"; cat "$work/err"; }
+        grep -q "xthost summary" "$work/out" && fail "'$1': a summary after the end"
     elif [ -s "$work/err" ]; then
-        echo "ending_test: '$1': standard error not empty"; cat "$work/err"; status=1
+        fail "'$1': standard error not empty"; cat "$work/err"
     fi
 }
 
@@ -28,4 +26,4 @@ check "XT_Init" 3 "xthost: the X-Tension ended the process during XT_Init"
 check "XT_Prepare" 3 "xthost: the X-Tension ended the process during XT_Prepare"
 check "XT_ProcessItemEx 6" 3 "xthost: the X-Tension ended the process during XT_ProcessItemEx of item 6"
 check "XT_Done" 3 "xthost: the X-Tension ended the process during XT_Done"
-exit $status
+finish

@@ -6,9 +6,7 @@
 #   fail_on_test.sh XTHOST SCRIPTS_FOLDER IMAGE
 set -u
 xthost=$1 scripts=$2 image=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
+. "$(dirname "$0")/test_lib.sh"
 
 # check EXPECTED_EXIT FAILED_LINES SCRIPT OPTION...
 check() {
@@ -17,18 +15,14 @@ check() {
     "$xthost" --script "$scripts/$script" --no-summary "$@" "$image" >"$work/out" 2>"$work/err" </dev/null
     code=$?
     what="$script $*"
-    if [ "$code" != "$expected" ]; then
-        echo "fail_on_test: $what: exit code $code, expected $expected"
-        status=1
-    fi
+    [ "$code" = "$expected" ] || fail "$what: exit code $code, expected $expected"
     "$xthost" --script "$scripts/$script" --no-summary "$image" >"$work/plain" 2>/dev/null </dev/null
-    cmp -s "$work/out" "$work/plain" || { echo "fail_on_test: $what: the output changed"; status=1; }
+    cmp -s "$work/out" "$work/plain" || fail "$what: the output changed"
     if [ "$failed" -gt 0 ]; then
         line="xthost: $failed message line(s) failed the run (--fail-on-error, --fail-on)"
-        grep -qxF "$line" "$work/err" || { echo "fail_on_test: $what: no line '$line'"; cat "$work/err"; status=1; }
+        grep -qxF "$line" "$work/err" || { fail "$what: no line '$line'"; cat "$work/err"; }
     elif grep -q '^xthost: .*failed the run' "$work/err"; then
-        echo "fail_on_test: $what: a failure reported"
-        status=1
+        fail "$what: a failure reported"
     fi
 }
 
@@ -48,8 +42,7 @@ check 0 0 streams.py --fail-on 'on stdout' --fail-on 'on stderr'
 # A pattern that is no regular expression is a bad command line.
 "$xthost" --fail-on '(' "$image" >/dev/null 2>"$work/err"
 code=$?
-[ "$code" = 1 ] || { echo "fail_on_test: a bad pattern gave exit code $code"; status=1; }
-grep -q '^xthost: --fail-on: not a regular expression: ($' "$work/err" || { echo "fail_on_test: no reason given"; status=1; }
+[ "$code" = 1 ] || fail "a bad pattern gave exit code $code"
+grep -q '^xthost: --fail-on: not a regular expression: ($' "$work/err" || fail "no reason given"
 
-[ $status = 0 ] && echo "fail_on_test: passed"
-exit $status
+finish

@@ -7,17 +7,14 @@
 #   hostile_run_test.sh XTHOST SCRIPT HOSTILE_FOLDER
 set -u
 xthost=$1 script=$2 folder=$3
-err=$(mktemp)
-trap 'rm -f "$err"' EXIT
-status=0
+. "$(dirname "$0")/test_lib.sh"
+err=$work/err
 for image in "$folder"/*; do
     "$xthost" --script "$script" "$image" >/dev/null 2>"$err" </dev/null
     code=$?
     lines=$(wc -l <"$err")
     if [ "$code" = 0 ] && ! grep -qv '^xthost: warning: ' "$err"; then continue; fi
     if [ "$code" = 2 ] && [ "$lines" = 1 ] && grep -q '^xthost: ' "$err"; then continue; fi
-    echo "$image: exit code $code, standard error:"
-    cat "$err"
-    status=1
+    fail "$image: exit code $code, standard error: $(cat "$err")"
 done
-exit $status
+finish

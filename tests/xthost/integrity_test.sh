@@ -13,13 +13,7 @@
 #   integrity_test.sh XTHOST XTENSION SAMPLE_IMAGE
 set -u
 xthost=$1 xtension=$2 sample=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-    echo "integrity_test: $*"
-    status=1
-}
+. "$(dirname "$0")/test_lib.sh"
 cd "$work" || exit 1
 cp "$sample" sample.img
 
@@ -52,8 +46,6 @@ run() {
     code=$?
     [ "$code" = "$expected" ] || { fail "$*: exit code $code, expected $expected"; cat err; }
 }
-has() { grep -qxF "$2" "$1" || { fail "no line '$2' in $1: $(cat "$1")"; }; }
-lacks() { ! grep -q "$2" "$1" || fail "a line with '$2' in $1: $(cat "$1")"; }
 
 md5=$(md5sum sample.img | cut -d' ' -f1)
 sha1=$(sha1sum sample.img | cut -d' ' -f1)
@@ -90,5 +82,4 @@ run 0 --allow-incomplete cut.img
 has err "xthost: warning: cut.img: the image is truncated: its file system needs 16777216 bytes, it holds 12000000: bytes 12000000 to 16777215 are missing and read as zeros (--allow-incomplete)"
 run 1 --allow-incomplete --fail-on-damage cut.img
 
-[ $status = 0 ] && echo "integrity_test: passed"
-exit $status
+finish

@@ -8,13 +8,7 @@
 #   signal_test.sh XTHOST WAITING_SCRIPT IMAGE
 set -u
 xthost=$1 script=$2 image=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-    echo "signal_test: $signal: $*"
-    status=1
-}
+. "$(dirname "$0")/test_lib.sh"
 
 # The process whose executable lies in the folder.
 process_in() {
@@ -25,22 +19,14 @@ process_in() {
     done
 }
 
-for case in TERM:15 HUP:1 INT:2 KILL:9; do
-    signal=${case%:*} number=${case#*:}
+for signal_and_number in TERM:15 HUP:1 INT:2 KILL:9; do
+    signal=${signal_and_number%:*} number=${signal_and_number#*:}
+    test_case=$signal
     temporary="$work/$signal"
     mkdir "$temporary"
     TMPDIR=$temporary "$xthost" --script "$script" --no-summary "$image" >"$work/$signal.out" 2>&1 </dev/null &
     pid=$!
-    tries=0
-    until grep -q waiting "$work/$signal.out" 2>/dev/null; do
-        tries=$((tries + 1))
-        if [ $tries -gt 600 ]; then
-            kill -KILL $pid
-            fail "the script did not start: $(cat "$work/$signal.out")"
-            exit 1
-        fi
-        sleep 0.1
-    done
+    wait_for "$work/$signal.out" waiting $pid || exit 1
     [ -n "$(ls -A "$temporary")" ] || fail "no run folder during the run"
     if [ "$signal" = KILL ]; then
         # Its run and the process that watches the run both lie there.
@@ -54,5 +40,4 @@ for case in TERM:15 HUP:1 INT:2 KILL:9; do
     [ -z "$(ls -A "$temporary")" ] && [ -d "$temporary" ] || fail "left in the temporary folder: $(ls -AR "$temporary")"
     [ -z "$(process_in "$temporary")" ] || fail "still running: $(process_in "$temporary")"
 done
-[ $status = 0 ] && echo "signal_test: passed"
-exit $status
+finish

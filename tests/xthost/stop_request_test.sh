@@ -5,25 +5,8 @@
 #   stop_request_test.sh XTHOST STOPPING_SCRIPT IMAGE
 set -u
 xthost=$1 script=$2 image=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$xthost" --script "$script" --no-summary "$image" >"$work/out" 2>&1 </dev/null &
-pid=$!
-tries=0
-until grep -q working "$work/out" 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ $tries -gt 600 ]; then
-        kill -KILL $pid
-        echo "stop_request_test: the script did not start: $(cat "$work/out")"
-        exit 1
-    fi
-    sleep 0.1
-done
-kill -s INT $pid
-wait $pid
-code=$?
-status=0
-grep -q '^stopping.py: asked to stop$' "$work/out" || { echo "stop_request_test: ShouldStop never said so"; status=1; }
-[ $code = 130 ] || { echo "stop_request_test: exit status $code, expected 130"; status=1; }
+. "$(dirname "$0")/test_lib.sh"
+stop_run working 1 -- "$xthost" --script "$script" --no-summary "$image" || exit 1
+grep -q '^stopping.py: asked to stop$' "$work/out" || fail "ShouldStop never said so"
 [ $status = 0 ] || cat "$work/out"
-exit $status
+finish

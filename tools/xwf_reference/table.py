@@ -112,6 +112,14 @@ DOCUMENTED = "documented"
 
 NOTHING = "always 0"
 
+
+def handle_function(name: str, doc: str, returns: str, result: str) -> Function:
+    """An item function that takes a volume or item handle alone, where its
+    doc string suggests an item ID; its TypeError names the function."""
+    return Function(name, doc, ITEMS, (H_ITEM_OR_VOLUME,), returns, result, unpacking_name=name,
+                    negative="SystemError", misleading=("Takes a handle, not an item ID.",))
+
+
 FUNCTIONS: tuple[Function, ...] = (
     Function(
         "OutputMessage", "OutputMessage(msg, flags): Print msg to message window", INTERFACE,
@@ -419,25 +427,16 @@ FUNCTIONS: tuple[Function, ...] = (
         "str", "the metadata text that the host extracted, \"\" when it has none",
         unpacking_name="GetExtractedMetadata_Wrapper", negative="SystemError",
         notes=("xthost extracts no metadata: always \"\" there.",)),
-    Function(
-        "GetPhysicalSize", "GetPhysicalSize(hVolumeOrHItem): Returns the physical size of an item", ITEMS,
-        (H_ITEM_OR_VOLUME,),
+    handle_function(
+        "GetPhysicalSize", "GetPhysicalSize(hVolumeOrHItem): Returns the physical size of an item",
         "int", "the allocated size of an item, or the size of a volume, in bytes (64-bit signed); -1 for an "
-        "unknown handle",
-        unpacking_name="GetPhysicalSize", negative="SystemError",
-        misleading=("Takes a handle, not an item ID.",)),
-    Function(
-        "GetLogicalSize", "GetLogicalSize(hVolumeOrHItem): Returns the logical size of an item", ITEMS,
-        (H_ITEM_OR_VOLUME,),
-        "int", "the logical size in bytes (64-bit signed); -1 for an unknown handle",
-        unpacking_name="GetLogicalSize", negative="SystemError",
-        misleading=("Takes a handle, not an item ID.",)),
-    Function(
-        "GetDataLength", "GetDataLength(hVolumeOrHItem): Returns the valid data length of a file", ITEMS,
-        (H_ITEM_OR_VOLUME,),
-        "int", "the valid data length in bytes (64-bit signed); -1 for an unknown handle",
-        unpacking_name="GetDataLength", negative="SystemError",
-        misleading=("Takes a handle, not an item ID.",)),
+        "unknown handle"),
+    handle_function(
+        "GetLogicalSize", "GetLogicalSize(hVolumeOrHItem): Returns the logical size of an item",
+        "int", "the logical size in bytes (64-bit signed); -1 for an unknown handle"),
+    handle_function(
+        "GetDataLength", "GetDataLength(hVolumeOrHItem): Returns the valid data length of a file",
+        "int", "the valid data length in bytes (64-bit signed); -1 for an unknown handle"),
     Function(
         "GetFileAttributes", "GetFileAttributes(hItem): Returns the valid data length of a file", ITEMS,
         (Parameter("hItem", "int", "item handle (XT_ProcessItemEx); not an item ID (64-bit)"),),
@@ -445,25 +444,16 @@ FUNCTIONS: tuple[Function, ...] = (
         unpacking_name="GetFileAttributes", negative="SystemError",
         misleading=("Returns the attributes (FAT attribute byte, NTFS flags, or Unix mode bits where the "
                     "item flag 0x1000 says so), not the valid data length. Takes a handle, not an item ID.",)),
-    Function(
+    handle_function(
         "GetFilePath",
-        "GetFilePath(hVolumeOrHItem): Returns the file path, if available, or just the filename", ITEMS,
-        (H_ITEM_OR_VOLUME,),
-        "str", "the item's path, or its name alone when it has no path; \"\" for an unknown handle",
-        unpacking_name="GetFilePath", negative="SystemError",
-        misleading=("Takes a handle, not an item ID.",)),
-    Function(
-        "GetPureName", "GetPureName(hVolumeOrHItem): Returns the pure name", ITEMS,
-        (H_ITEM_OR_VOLUME,),
-        "str", "the item's name without its path; \"\" for an unknown handle",
-        unpacking_name="GetPureName", negative="SystemError",
-        misleading=("Takes a handle, not an item ID.",)),
-    Function(
-        "GetParentVolume", "GetParentVolume(hVolumeOrHItem): Returns a handle to the parent volume", ITEMS,
-        (H_ITEM_OR_VOLUME,),
-        "int", "the volume handle (all 64 bits, unsigned); 0 for an unknown handle",
-        unpacking_name="GetParentVolume", negative="SystemError",
-        misleading=("Takes a handle, not an item ID.",)),
+        "GetFilePath(hVolumeOrHItem): Returns the file path, if available, or just the filename",
+        "str", "the item's path, or its name alone when it has no path; \"\" for an unknown handle"),
+    handle_function(
+        "GetPureName", "GetPureName(hVolumeOrHItem): Returns the pure name",
+        "str", "the item's name without its path; \"\" for an unknown handle"),
+    handle_function(
+        "GetParentVolume", "GetParentVolume(hVolumeOrHItem): Returns a handle to the parent volume",
+        "int", "the volume handle (all 64 bits, unsigned); 0 for an unknown handle"),
     Function(
         "GetWindow",
         "GetWindow(hVolumeOrHItem): the 1-based number of the data window that shows the specified volume or "

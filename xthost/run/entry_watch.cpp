@@ -18,8 +18,6 @@
 namespace xthost {
 namespace {
 
-constexpr int kXTensionEndedTheProcess = 3;
-
 // Written by the run, read by the parent once the run has ended. The names
 // are string literals of the executable, at the same address in both.
 struct EntryState {
@@ -45,7 +43,7 @@ std::string Where() {
 
 }  // namespace
 
-int SuperviseRun(const std::function<void(const RunEndedElsewhere&)>& endedElsewhere) {
+int SuperviseRun(const std::function<void(const RunExit&)>& endedElsewhere) {
     void* shared = mmap(nullptr, sizeof(EntryState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         std::fprintf(stderr, "xthost: cannot share the run's state (%s); the run is not watched\n", std::strerror(errno));
@@ -81,15 +79,17 @@ int SuperviseRun(const std::function<void(const RunEndedElsewhere&)>& endedElsew
             std::fprintf(stderr, "xthost: %s\n", line.c_str());
         }
         // Once the host has ended the run, what it wrote is complete.
-        if (endedElsewhere && !state->ended.load()) endedElsewhere(RunEndedElsewhere{128 + signal, true, line});
+        RunExit exit = SignalExit(signal, line);
+        if (endedElsewhere && !state->ended.load()) endedElsewhere(exit);
         if (IsTerminationSignal(signal)) EndBySignal(signal);
-        return 128 + signal;
+        return exit.code;
     }
     if (state->ended.load()) return state->code.load();
     std::string line = "the X-Tension ended the process " + Where();
     std::fprintf(stderr, "xthost: %s\n", line.c_str());
-    if (endedElsewhere) endedElsewhere(RunEndedElsewhere{kXTensionEndedTheProcess, false, line});
-    return kXTensionEndedTheProcess;
+    RunExit exit = ExitFor(ExitReason::kXTensionEndedProcess, line);
+    if (endedElsewhere) endedElsewhere(exit);
+    return exit.code;
 }
 
 void EnterEntryPoint(const char* name, std::int64_t item) {

@@ -9,24 +9,20 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
+
+#include "xthost/run/exit_reason.h"
 
 namespace xthost {
-
-// How the run's process ended when it ended before the host ended the run.
-struct RunEndedElsewhere {
-    int code;           // the exit code the parent ends with
-    bool bySignal;      // a signal ended it, else the X-Tension did
-    std::string line;   // what happened and where
-};
 
 // Forks. In the child (the run) it returns -1 and the run goes on; the
 // parent waits for the child and returns the exit code to end with: the
 // run's own when the host ended it, else non-zero after one line on
 // standard error naming the entry point (and item) in progress, and after
-// calling `endedElsewhere` when the run had not been ended by the host. Signals that end a run are passed to the child,
-// and the parent then ends as it did.
-int SuperviseRun(const std::function<void(const RunEndedElsewhere&)>& endedElsewhere = {});
+// calling `endedElsewhere` with how it ended (a signal, or the X-Tension
+// ending the process; the line says where) when the run had not been ended
+// by the host. Signals that end a run are passed to the child, and the
+// parent then ends as it did.
+int SuperviseRun(const std::function<void(const RunExit&)>& endedElsewhere = {});
 
 // In the run: the X-Tension's entry point `name` (a string literal) is
 // called, for `item` (-1: none); and it has returned.

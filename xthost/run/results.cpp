@@ -11,6 +11,7 @@
 #include "xthost/evidence/digests.h"
 #include "xthost/run/failure_watch.h"
 #include "xthost/run/output_capture.h"
+#include "xthost/terminal/screen.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -36,6 +37,24 @@ void Digest(JsonWriter& json, std::string_view name, const std::vector<std::uint
 std::string SystemError() { return std::strerror(errno); }
 
 }  // namespace
+
+ResultsHeader ResultsHeaderOf(const Options& options) {
+    ResultsHeader header;
+    header.evidence = options.images;
+    if (!options.about) header.operation = EffectiveOperation(options);
+    header.primaryHash = options.primaryHash;
+    header.secondaryHash = options.secondaryHash;
+    return header;
+}
+
+void WriteExitOnly(const Options& options, const RunExit& exit) {
+    if (options.results.empty()) return;
+    ResultsFile results;
+    std::string error;
+    if (!results.Open(options.results, ResultsHeaderOf(options), error) || !results.Finish(exit, error)) {
+        std::fprintf(HostErrorStream(), "xthost: %s\n", error.c_str());
+    }
+}
 
 ResultsFile::~ResultsFile() {
     Discard();
@@ -246,7 +265,7 @@ void ResultsFile::Run(const Evidence& evidence, const RunOutcome& outcome) {
     runWritten_ = true;
 }
 
-bool ResultsFile::Finish(const ResultsExit& exit, std::string& error) {
+bool ResultsFile::Finish(const RunExit& exit, std::string& error) {
     if (file_ == nullptr) return true;
     EndMessages();
     JsonWriter& json = *json_;
@@ -281,7 +300,7 @@ bool ResultsFile::Finish(const ResultsExit& exit, std::string& error) {
 
     json.Key("exit").BeginObject(true);
     json.Key("code").Number(exit.code);
-    json.Key("reason").String(exit.reason);
+    json.Key("reason").String(ReasonWord(exit.reason));
     json.OptionalString("text", exit.text ? &*exit.text : nullptr);
     json.EndObject();
     json.EndObject();

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "xthost/evidence/evidence.h"
+#include "xthost/run/exit_reason.h"
 #include "xthost/run/failure_watch.h"
 #include "xthost/run/json_writer.h"
+#include "xthost/run/options.h"
 #include "xthost/run/run.h"
 
 namespace xthost {
@@ -28,12 +30,8 @@ struct ResultsHeader {
     std::int64_t secondaryHash = 0;
 };
 
-// How the run ended.
-struct ResultsExit {
-    int code = 0;
-    std::string reason;                 // one of the documented words ("done", "stopped", ...)
-    std::optional<std::string> text;    // the xthost: line that said why, if any
-};
+// The header of a run with `options`.
+ResultsHeader ResultsHeaderOf(const Options& options);
 
 class ResultsFile {
 public:
@@ -64,7 +62,7 @@ public:
     void Run(const Evidence& evidence, const RunOutcome& outcome);
 
     // Writes the rest and moves the file into place; false with a reason.
-    bool Finish(const ResultsExit& exit, std::string& error);
+    bool Finish(const RunExit& exit, std::string& error);
     // Removes the temporary file, unfinished.
     void Discard();
     // Lets go of the temporary file, which another process (the run's
@@ -88,5 +86,11 @@ private:
     std::optional<JsonWriter> outputJson_;
     bool anyOutput_ = false;
 };
+
+// A results file (--results, if given) that holds how the run ended only,
+// written by the xthost that watches the run when the run could not write
+// its own (it could not be started, or it ended its process at once). A
+// file that cannot be written is said on standard error.
+void WriteExitOnly(const Options& options, const RunExit& exit);
 
 }  // namespace xthost

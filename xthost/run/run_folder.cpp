@@ -25,6 +25,8 @@ std::string ExecutablePath() {
 
 std::string ExecutableFolder() { return fs::path(ExecutablePath()).parent_path().string(); }
 
+std::string DefaultXTension() { return (fs::path(ExecutableFolder()) / "Quillon.so").string(); }
+
 std::vector<std::uint8_t> PythonCfgBytes(const std::vector<std::string>& paths) {
     std::vector<std::uint8_t> bytes;
     auto unit = [&bytes](char16_t value) {

@@ -14,6 +14,8 @@ namespace xthost {
 // The running executable and its folder.
 std::string ExecutablePath();
 std::string ExecutableFolder();
+// The X-Tension loaded when none is given: Quillon.so beside the executable.
+std::string DefaultXTension();
 
 // Python.cfg as the selection dialog writes it: each path as UTF-16LE with a
 // zero unit, then one more zero unit.
