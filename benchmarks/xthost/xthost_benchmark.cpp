@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -163,36 +164,41 @@ void HostWithQuillonNoOpScriptAsStatements(benchmark::State& state) {
     Measure(state, WithQuillon());
 }
 
-// In turn, each iteration: a run of the host alone, one with Quillon in the
-// host's own folder and one through --script. The counters are the rates
-// with Quillon against the rate alone, all in items per CPU second.
+// In turn, each iteration: a run of the host alone, one with the embedder's
+// floor (a native X-Tension that starts CPython and calls one no-op function
+// per item), one with Quillon in the host's own folder and one through
+// --script. The counters compare their rates in items per CPU second.
 void InTurn(benchmark::State& state) {
     if (!ArrangeHostFolder()) {
         state.SkipWithError("cannot arrange the host folder; see xthost --about --run-folder");
         return;
     }
-    struct Total {
+    struct Contender {
+        std::function<RunResult()> run;
         double seconds = 0;
         long long items = 0;
-        bool Add(const RunResult& run) {
-            seconds += run.cpuSeconds;
-            items += run.items;
-            return run.ok;
-        }
         double Rate() const { return seconds > 0 ? static_cast<double>(items) / seconds : 0; }
     };
-    Total alone, inFolder, throughScript;
+    Contender alone{[] { return RunHost(HostAlone(), kPassedItems); }};
+    Contender floor{[] { return RunHost({"-x", PYTHON_FLOOR_XTENSION_PATH, kImage.string()}, kPassedItems); }};
+    Contender inFolder{[] { return RunProgram(QuillonInItsHostFolder(), kPassedItems); }};
+    Contender throughScript{[] { return RunHost(WithQuillon(), kPassedItems); }};
+    Contender* const contenders[] = {&alone, &floor, &inFolder, &throughScript};
     for (auto _ : state) {
-        bool ok = alone.Add(RunHost(HostAlone(), kPassedItems));
-        ok = inFolder.Add(RunProgram(QuillonInItsHostFolder(), kPassedItems)) && ok;
-        ok = throughScript.Add(RunHost(WithQuillon(), kPassedItems)) && ok;
-        if (!ok) {
-            state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
-            return;
+        for (Contender* contender : contenders) {
+            const RunResult run = contender->run();
+            if (!run.ok) {
+                state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
+                return;
+            }
+            contender->seconds += run.cpuSeconds;
+            contender->items += run.items;
         }
     }
-    if (alone.Rate() <= 0) return;
+    if (alone.Rate() <= 0 || floor.Rate() <= 0) return;
     state.counters["with_quillon_over_alone"] = inFolder.Rate() / alone.Rate();
+    state.counters["floor_over_alone"] = floor.Rate() / alone.Rate();
+    state.counters["with_quillon_over_floor"] = inFolder.Rate() / floor.Rate();
     state.counters["through_script_over_alone"] = throughScript.Rate() / alone.Rate();
 }
 
@@ -215,10 +221,9 @@ public:
             if (rate != run.counters.end()) rates_[run.run_name.function_name] = rate->second.value;
             auto time = run.counters.find("seconds_per_run");
             if (time != run.counters.end()) seconds_[run.run_name.function_name] = time->second.value;
-            auto inTurn = run.counters.find("with_quillon_over_alone");
-            if (inTurn != run.counters.end()) inTurn_ = inTurn->second.value;
-            auto throughScript = run.counters.find("through_script_over_alone");
-            if (throughScript != run.counters.end()) throughScript_ = throughScript->second.value;
+            if (run.run_name.function_name == "InTurn") {
+                for (const auto& [name, counter] : run.counters) inTurn_[name] = counter.value;
+            }
         }
     }
     void Finalize() override {
@@ -231,9 +236,13 @@ public:
             std::printf("\nlogical search takes %.2f times the run without it, %.2f times reading every item\n",
                         search->second / alone->second, search->second / reading->second);
         }
-        if (inTurn_ > 0) {
-            std::printf("\nwith Quillon / host alone (items per CPU second, in turn): %.2f\n", inTurn_);
-            std::printf("the same through --script (a second start of xthost): %.2f\n", throughScript_);
+        if (inTurn_.count("with_quillon_over_alone") != 0) {
+            std::printf("\nin items per CPU second, in turn:\n");
+            std::printf("  with Quillon / host alone: %.2f\n", inTurn_["with_quillon_over_alone"]);
+            std::printf("  the embedder's floor / host alone: %.2f\n", inTurn_["floor_over_alone"]);
+            std::printf("  with Quillon / the embedder's floor: %.2f\n", inTurn_["with_quillon_over_floor"]);
+            std::printf("  through --script (a second start of xthost) / host alone: %.2f\n",
+                        inTurn_["through_script_over_alone"]);
         }
         auto host = rates_.find("HostAloneWithNativeNoOp");
         auto quillon = rates_.find("HostWithQuillonNoOpScript");
@@ -252,8 +261,7 @@ public:
 private:
     std::map<std::string, double> rates_;
     std::map<std::string, double> seconds_;  // per run
-    double inTurn_ = 0;
-    double throughScript_ = 0;
+    std::map<std::string, double> inTurn_;  // the counters of the runs in turn
 };
 
 }  // namespace
