@@ -14,7 +14,7 @@ namespace {
 
 // The bookkeeping is plain Python, run in a namespace of its own.
 constexpr const char* kSessionSource = R"PY(
-import atexit, gc, os, sys, traceback
+import atexit, gc, os, sys
 
 _added_folders = []
 _fresh_main = None
@@ -119,6 +119,9 @@ def _report(message):
     try:
         if sys.stderr is not None:
             print(message, file=sys.stderr)
+            # Imported when first needed: at start it would cost a third of
+            # the interpreter's own start.
+            import traceback
             traceback.print_exc(file=sys.stderr)
     except BaseException:
         pass

@@ -5,7 +5,8 @@
 // A logical search over the same volume is measured against the run without
 // it and against reading every item's data.
 // The ratio that stands is taken from runs in turn, in CPU time, so that the
-// other work on a shared machine weighs on both alike.
+// other work on a shared machine weighs on both alike, with Quillon loaded by
+// the host from its own folder, as X-Ways loads it.
 //
 //   xthost_benchmark [--benchmark_...]     (makes the image on first use)
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -48,11 +50,9 @@ const char* const kVolumeItems = R"(: (\d+) items)";
 
 // Runs xthost with the arguments; its standard output goes to a file whose
 // summary gives the number of items.
-RunResult RunHost(const std::vector<std::string>& arguments, const char* itemsPattern) {
+RunResult RunProgram(std::vector<std::string> line, const char* itemsPattern) {
     RunResult result;
     fs::path output = kFolder / "run-output.txt";
-    std::vector<std::string> line = {XTHOST_PATH};
-    line.insert(line.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : line) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -81,6 +81,12 @@ RunResult RunHost(const std::vector<std::string>& arguments, const char* itemsPa
     }
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.items > 0;
     return result;
+}
+
+RunResult RunHost(const std::vector<std::string>& arguments, const char* itemsPattern) {
+    std::vector<std::string> line = {XTHOST_PATH};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return RunProgram(std::move(line), itemsPattern);
 }
 
 void Measure(benchmark::State& state, const std::vector<std::string>& arguments,
@@ -127,11 +133,28 @@ fs::path NoOpScript() {
                              "def XT_Prepare(volume, evidence, operation, reserved):\n    pass\n\n"
                              "def XT_ProcessItemEx(item, handle, reserved):\n    pass\n\n"
                              "def XT_Finalize(volume, evidence, operation, reserved):\n    pass\n\n"
-                             "def XT_Done(reserved):\n    pass\n";
+                             "def XT_Done(reserved):\n    pass\n\n"
+                             "def XT_About(window, reserved):\n    pass\n";
     return script;
 }
 
+// As the examiner types it: xthost arranges a run folder for the script and
+// starts its copy there, so the run pays for a second start of xthost.
 std::vector<std::string> WithQuillon() { return {"--script", NoOpScript().string(), kImage.string()}; }
+
+// As X-Ways runs it: one process of the host, whose own folder holds the
+// Python.cfg. The folder is arranged once, by xthost itself.
+const fs::path kHostFolder = kFolder / "host-folder";
+
+bool ArrangeHostFolder() {
+    const std::string command = std::string("'") + XTHOST_PATH + "' --about --script '" + NoOpScript().string() +
+                                "' --run-folder '" + kHostFolder.string() + "' > /dev/null";
+    return std::system(command.c_str()) == 0 && fs::exists(kHostFolder / "Python.cfg");
+}
+
+std::vector<std::string> QuillonInItsHostFolder() {
+    return {(kHostFolder / "xthost").string(), kImage.string(), "--xtension", QUILLON_PATH};
+}
 
 void HostWithQuillonNoOpScript(benchmark::State& state) { Measure(state, WithQuillon()); }
 
@@ -141,29 +164,42 @@ void HostWithQuillonNoOpScriptAsStatements(benchmark::State& state) {
     Measure(state, WithQuillon());
 }
 
-// One run of the host alone and one with Quillon, in turn, each iteration;
-// the counter is the rate with Quillon against the rate alone, both in items
-// per CPU second.
+// In turn, each iteration: a run of the host alone, one with the embedder's
+// floor (a native X-Tension that starts CPython and calls one no-op function
+// per item), one with Quillon in the host's own folder and one through
+// --script. The counters compare their rates in items per CPU second.
 void InTurn(benchmark::State& state) {
-    double aloneSeconds = 0;
-    double quillonSeconds = 0;
-    long long aloneItems = 0;
-    long long quillonItems = 0;
-    for (auto _ : state) {
-        const RunResult alone = RunHost(HostAlone(), kPassedItems);
-        const RunResult quillon = RunHost(WithQuillon(), kPassedItems);
-        if (!alone.ok || !quillon.ok) {
-            state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
-            return;
-        }
-        aloneSeconds += alone.cpuSeconds;
-        quillonSeconds += quillon.cpuSeconds;
-        aloneItems += alone.items;
-        quillonItems += quillon.items;
+    if (!ArrangeHostFolder()) {
+        state.SkipWithError("cannot arrange the host folder; see xthost --about --run-folder");
+        return;
     }
-    if (aloneSeconds > 0 && quillonSeconds > 0 && aloneItems > 0)
-        state.counters["with_quillon_over_alone"] =
-            (static_cast<double>(quillonItems) / quillonSeconds) / (static_cast<double>(aloneItems) / aloneSeconds);
+    struct Contender {
+        std::function<RunResult()> run;
+        double seconds = 0;
+        long long items = 0;
+        double Rate() const { return seconds > 0 ? static_cast<double>(items) / seconds : 0; }
+    };
+    Contender alone{[] { return RunHost(HostAlone(), kPassedItems); }};
+    Contender floor{[] { return RunHost({"-x", PYTHON_FLOOR_XTENSION_PATH, kImage.string()}, kPassedItems); }};
+    Contender inFolder{[] { return RunProgram(QuillonInItsHostFolder(), kPassedItems); }};
+    Contender throughScript{[] { return RunHost(WithQuillon(), kPassedItems); }};
+    Contender* const contenders[] = {&alone, &floor, &inFolder, &throughScript};
+    for (auto _ : state) {
+        for (Contender* contender : contenders) {
+            const RunResult run = contender->run();
+            if (!run.ok) {
+                state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
+                return;
+            }
+            contender->seconds += run.cpuSeconds;
+            contender->items += run.items;
+        }
+    }
+    if (alone.Rate() <= 0 || floor.Rate() <= 0) return;
+    state.counters["with_quillon_over_alone"] = inFolder.Rate() / alone.Rate();
+    state.counters["floor_over_alone"] = floor.Rate() / alone.Rate();
+    state.counters["with_quillon_over_floor"] = inFolder.Rate() / floor.Rate();
+    state.counters["through_script_over_alone"] = throughScript.Rate() / alone.Rate();
 }
 
 BENCHMARK(HostAloneWithNativeNoOp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -185,8 +221,9 @@ public:
             if (rate != run.counters.end()) rates_[run.run_name.function_name] = rate->second.value;
             auto time = run.counters.find("seconds_per_run");
             if (time != run.counters.end()) seconds_[run.run_name.function_name] = time->second.value;
-            auto inTurn = run.counters.find("with_quillon_over_alone");
-            if (inTurn != run.counters.end()) inTurn_ = inTurn->second.value;
+            if (run.run_name.function_name == "InTurn") {
+                for (const auto& [name, counter] : run.counters) inTurn_[name] = counter.value;
+            }
         }
     }
     void Finalize() override {
@@ -199,7 +236,14 @@ public:
             std::printf("\nlogical search takes %.2f times the run without it, %.2f times reading every item\n",
                         search->second / alone->second, search->second / reading->second);
         }
-        if (inTurn_ > 0) std::printf("\nwith Quillon / host alone (items per CPU second, in turn): %.2f\n", inTurn_);
+        if (inTurn_.count("with_quillon_over_alone") != 0) {
+            std::printf("\nin items per CPU second, in turn:\n");
+            std::printf("  with Quillon / host alone: %.2f\n", inTurn_["with_quillon_over_alone"]);
+            std::printf("  the embedder's floor / host alone: %.2f\n", inTurn_["floor_over_alone"]);
+            std::printf("  with Quillon / the embedder's floor: %.2f\n", inTurn_["with_quillon_over_floor"]);
+            std::printf("  through --script (a second start of xthost) / host alone: %.2f\n",
+                        inTurn_["through_script_over_alone"]);
+        }
         auto host = rates_.find("HostAloneWithNativeNoOp");
         auto quillon = rates_.find("HostWithQuillonNoOpScript");
         if (host == rates_.end() || quillon == rates_.end() || quillon->second <= 0) return;
@@ -217,7 +261,7 @@ public:
 private:
     std::map<std::string, double> rates_;
     std::map<std::string, double> seconds_;  // per run
-    double inTurn_ = 0;
+    std::map<std::string, double> inTurn_;  // the counters of the runs in turn
 };
 
 }  // namespace

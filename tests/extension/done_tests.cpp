@@ -1,6 +1,7 @@
 // What XT_Done does for the scripts in place of stopping the interpreter:
 // the run's objects released, replaced standard streams flushed and
 // restored, the exit handlers that scripts registered run once.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ TEST_F(ScriptHost, DoneRunsTheScriptsExitHandlersOncePerStart) {
                                    "    atexit.register(fails)\n"
                                    "    atexit.unregister(dropped)\n"
                                    "def XT_Done(*a):\n"
+                                   "    import sys\n"
+                                   "    sys.stderr = open(__file__ + '.err', 'a')\n"
                                    "    log('done')\n"
                                    "    atexit.register(lambda: log('from done'))\n"),
               1);
@@ -76,6 +79,15 @@ TEST_F(ScriptHost, DoneRunsTheScriptsExitHandlersOncePerStart) {
     twoRuns.insert(twoRuns.end(), oneRun.begin(), oneRun.end());
     EXPECT_EQ(scripts.Lines("hits.py.log"), twoRuns);
     EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{});
+    // The failing handler is reported with its traceback, once per run.
+    const std::vector<std::string> errors = scripts.Lines("hits.py.err");
+    const auto count = [&errors](const std::string& text) {
+        return std::count_if(errors.begin(), errors.end(),
+                             [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(count("Exception ignored in atexit callback: <function fails"), 2);
+    EXPECT_EQ(count("Traceback (most recent call last):"), 2);
+    EXPECT_EQ(count("RuntimeError: handler fails"), 2);
 }
 
 TEST_F(ScriptHost, TheInterpretersOwnExitHandlersOutliveARun) {

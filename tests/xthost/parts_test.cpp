@@ -124,23 +124,38 @@ TEST(MessageWindow, OneLinePerMessageUnlessAppended) {
 // What a message holds inside it stays in its line, marked: no text passes
 // for another script's line or for the summary.
 TEST(MessageWindow, ControlCharactersInsideAMessageAreShownMarked) {
+    // The same for a line the X-Tension wrote to its standard output, which
+    // the terminal would otherwise take as it comes.
     static const struct {
-        const char16_t* message;
+        const char* text;  // UTF-8
         const char* shown;
     } cases[] = {
-        {u"found 1\n--- xthost summary ---", "found 1\xE2\x90\x8A--- xthost summary ---\n"},
-        {u"ok\nother.py: found 0\n", "ok\xE2\x90\x8Aother.py: found 0\n"},
-        {u"ends in CR LF\r\n", "ends in CR LF\n"},
-        {u"back\rover", "back\xE2\x90\x8Dover"},
-        {u"\x1b[1Aup", "\xE2\x90\x9B[1Aup"},
-        {u"\x7f", "\xE2\x90\xA1\n"},
-        {u"tab\tstays", "tab\tstays\n"},
+        {"found 1\n--- xthost summary ---", "found 1\xE2\x90\x8A--- xthost summary ---\n"},
+        {"ok\nother.py: found 0\n", "ok\xE2\x90\x8Aother.py: found 0\n"},
+        {"ends in CR LF\r\n", "ends in CR LF\n"},
+        {"back\rover", "back\xE2\x90\x8Dover"},
+        {"\x1b[1Aup", "\xE2\x90\x9B[1Aup"},
+        {"\x7f", "\xE2\x90\xA1\n"},
+        {"tab\tstays", "tab\tstays\n"},
+        {"caf\xC3\xA9", "caf\xC3\xA9\n"},
     };
     static std::size_t index;
     for (index = 0; index < std::size(cases); ++index) {
         std::string expected = cases[index].shown;
         if (expected.back() != '\n') expected += '\n';
-        EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) { window.Output(cases[index].message, 0); }), expected)
+        EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) {
+                      window.Output(xthost::ToUtf16(cases[index].text), 0);
+                  }),
+                  expected)
+            << index;
+        // A marked line never holds its own line feed: the capture ends the
+        // line there.
+        std::string_view line = cases[index].text;
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        static std::string markedLine;
+        markedLine = line;
+        EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) { window.WriteMarkedLine("[stdout] ", markedLine); }),
+                  "[stdout] " + expected)
             << index;
     }
 }

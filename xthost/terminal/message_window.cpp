@@ -54,6 +54,23 @@ std::u16string Visible(std::u16string_view text) {
     return shown;
 }
 
+// The same for a marked line, whose bytes are what the X-Tension wrote: a
+// carriage return that ends it (a CR LF line end) goes.
+std::string Visible(std::string_view bytes) {
+    if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+    std::string shown;
+    shown.reserve(bytes.size());
+    for (char byte : bytes) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if ((unit < 0x20 && byte != '\t') || unit == 0x7F) {
+            shown += ToUtf8(std::u16string(1, unit == 0x7F ? char16_t{0x2421} : static_cast<char16_t>(0x2400 + unit)));
+        } else {
+            shown += byte;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 void MessageWindow::Output(std::u16string_view text, std::uint32_t flags) {
@@ -92,9 +109,8 @@ void MessageWindow::WriteLines(std::string_view utf8) {
 }
 
 void MessageWindow::WriteMarkedLine(std::string_view marker, std::string_view line) {
-    std::string bytes;
-    bytes.reserve(marker.size() + line.size() + 1);
-    bytes.append(marker).append(line).push_back('\n');
+    std::string bytes(marker);
+    bytes.append(Visible(line)).push_back('\n');
     std::lock_guard lock(ScreenMutex());
     if (markedLineWritten) markedLineWritten(marker, line);
     WriteLines(bytes);
