@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@ namespace {
 
 const fs::path kFolder = XTHOST_BENCHMARK_FOLDER;
 const fs::path kImage = kFolder / "many-files.img";
+constexpr int kTurns = 11;  // of the runs in turn
 
 struct RunResult {
     double seconds = 0;
@@ -167,39 +169,49 @@ void HostWithQuillonNoOpScriptAsStatements(benchmark::State& state) {
 // In turn, each iteration: a run of the host alone, one with the embedder's
 // floor (a native X-Tension that starts CPython and calls one no-op function
 // per item), one with Quillon in the host's own folder and one through
-// --script. The counters compare their rates in items per CPU second.
+// --script. Each iteration compares their rates in items per CPU second
+// with the rate alone; the counters are the medians of those ratios, since
+// this machine's speed changes by half from one minute to the next and
+// runs side by side see the same speed.
 void InTurn(benchmark::State& state) {
     if (!ArrangeHostFolder()) {
         state.SkipWithError("cannot arrange the host folder; see xthost --about --run-folder");
         return;
     }
     struct Contender {
+        const char* counter;
         std::function<RunResult()> run;
-        double seconds = 0;
-        long long items = 0;
-        double Rate() const { return seconds > 0 ? static_cast<double>(items) / seconds : 0; }
+        std::vector<double> ratios = {};  // rate against the rate alone, per iteration
     };
-    Contender alone{[] { return RunHost(HostAlone(), kPassedItems); }};
-    Contender floor{[] { return RunHost({"-x", PYTHON_FLOOR_XTENSION_PATH, kImage.string()}, kPassedItems); }};
-    Contender inFolder{[] { return RunProgram(QuillonInItsHostFolder(), kPassedItems); }};
-    Contender throughScript{[] { return RunHost(WithQuillon(), kPassedItems); }};
-    Contender* const contenders[] = {&alone, &floor, &inFolder, &throughScript};
+    std::vector<Contender> contenders = {
+        {"floor_over_alone", [] { return RunHost({"-x", PYTHON_FLOOR_XTENSION_PATH, kImage.string()}, kPassedItems); }},
+        {"with_quillon_over_alone", [] { return RunProgram(QuillonInItsHostFolder(), kPassedItems); }},
+        {"through_script_over_alone", [] { return RunHost(WithQuillon(), kPassedItems); }},
+    };
+    const auto rate = [](const RunResult& run) { return static_cast<double>(run.items) / run.cpuSeconds; };
     for (auto _ : state) {
-        for (Contender* contender : contenders) {
-            const RunResult run = contender->run();
-            if (!run.ok) {
-                state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
-                return;
-            }
-            contender->seconds += run.cpuSeconds;
-            contender->items += run.items;
+        const RunResult alone = RunHost(HostAlone(), kPassedItems);
+        bool ok = alone.ok && alone.cpuSeconds > 0;
+        for (Contender& contender : contenders) {
+            const RunResult run = contender.run();
+            ok = ok && run.ok && run.cpuSeconds > 0;
+            if (ok) contender.ratios.push_back(rate(run) / rate(alone));
+        }
+        if (!ok) {
+            state.SkipWithError("xthost failed; see run-output.txt in the benchmark folder");
+            return;
         }
     }
-    if (alone.Rate() <= 0 || floor.Rate() <= 0) return;
-    state.counters["with_quillon_over_alone"] = inFolder.Rate() / alone.Rate();
-    state.counters["floor_over_alone"] = floor.Rate() / alone.Rate();
-    state.counters["with_quillon_over_floor"] = inFolder.Rate() / floor.Rate();
-    state.counters["through_script_over_alone"] = throughScript.Rate() / alone.Rate();
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    std::vector<double> overFloor;
+    for (std::size_t i = 0; i < contenders[0].ratios.size(); ++i)
+        overFloor.push_back(contenders[1].ratios[i] / contenders[0].ratios[i]);
+    for (const Contender& contender : contenders) state.counters[contender.counter] = median(contender.ratios);
+    state.counters["with_quillon_over_floor"] = median(overFloor);
 }
 
 BENCHMARK(HostAloneWithNativeNoOp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -207,7 +219,7 @@ BENCHMARK(HostAloneReadingEveryItem)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(HostAloneLogicalSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostWithQuillonNoOpScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostWithQuillonNoOpScriptAsStatements)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(InTurn)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(InTurn)->Unit(benchmark::kMillisecond)->Iterations(kTurns);
 
 // Prints the usual table, then the ratio of the two rates.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -237,7 +249,7 @@ public:
                         search->second / alone->second, search->second / reading->second);
         }
         if (inTurn_.count("with_quillon_over_alone") != 0) {
-            std::printf("\nin items per CPU second, in turn:\n");
+            std::printf("\nin items per CPU second, runs in turn (medians of %d turns):\n", kTurns);
             std::printf("  with Quillon / host alone: %.2f\n", inTurn_["with_quillon_over_alone"]);
             std::printf("  the embedder's floor / host alone: %.2f\n", inTurn_["floor_over_alone"]);
             std::printf("  with Quillon / the embedder's floor: %.2f\n", inTurn_["with_quillon_over_floor"]);
