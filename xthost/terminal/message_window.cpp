@@ -41,15 +41,19 @@ void MessageWindow::CloseLine() {
 
 namespace {
 
-// A message's control characters (tab aside) shown as their pictures, U+2400
-// on (a line feed as U+240A): a line feed, carriage return or terminal
-// sequence inside one message cannot start a line that passes for another
-// script's message or for the summary.
+// A control character (tab aside) is shown as its picture, U+2400 on (a line
+// feed as U+240A): a line feed, carriage return or terminal sequence inside
+// one message cannot start a line that passes for another script's message
+// or for the summary. Zero for a unit that is shown as it is.
+char16_t PictureOf(char16_t unit) {
+    if (unit < 0x20 && unit != u'\t') return static_cast<char16_t>(0x2400 + unit);
+    return unit == 0x7F ? char16_t{0x2421} : char16_t{0};
+}
+
 std::u16string Visible(std::u16string_view text) {
     std::u16string shown(text);
     for (char16_t& unit : shown) {
-        if (unit < 0x20 && unit != u'\t') unit = static_cast<char16_t>(0x2400 + unit);
-        else if (unit == 0x7F) unit = 0x2421;
+        if (char16_t picture = PictureOf(unit)) unit = picture;
     }
     return shown;
 }
@@ -61,12 +65,9 @@ std::string Visible(std::string_view bytes) {
     std::string shown;
     shown.reserve(bytes.size());
     for (char byte : bytes) {
-        const auto unit = static_cast<unsigned char>(byte);
-        if ((unit < 0x20 && byte != '\t') || unit == 0x7F) {
-            shown += ToUtf8(std::u16string(1, unit == 0x7F ? char16_t{0x2421} : static_cast<char16_t>(0x2400 + unit)));
-        } else {
-            shown += byte;
-        }
+        const char16_t picture = PictureOf(static_cast<unsigned char>(byte));
+        if (picture != 0) shown += ToUtf8(std::u16string_view(&picture, 1));
+        else shown += byte;
     }
     return shown;
 }
