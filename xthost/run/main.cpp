@@ -26,6 +26,7 @@
 #include "xthost/terminal/file_dialogs.h"
 #include "xthost/terminal/screen.h"
 #include "xthost/text.h"
+#include "quillon_version.h"
 
 using namespace xthost;
 
@@ -215,7 +216,7 @@ int main(int argc, char** argv) {
         return exit_code::kSuccess;
     }
     if (options.version) {
-        std::puts("xthost 1.0 (plays X-Ways Forensics 21.4 toward X-Tensions)");
+        std::puts("xthost " QUILLON_VERSION " (plays X-Ways Forensics 21.4 toward X-Tensions)");
         return exit_code::kSuccess;
     }
     // The run folder's xthost never arranges another one (which would start
