@@ -34,6 +34,10 @@ gtest_discover_tests(python_library_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIME
 # python3.dll delay-loaded.
 add_test(NAME QuillonDllExportsAndImports
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_dll_windows.sh ${CMAKE_OBJDUMP} ${CMAKE_NM} $<TARGET_FILE:Quillon>)
+# The version resource that Windows shows in the file's properties: the
+# project's version, read back from the built DLL.
+add_test(NAME QuillonDllVersionResource
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_version_resource.py $<TARGET_FILE:Quillon> ${PROJECT_VERSION})
 
 # The tests that start a real CPython, once for each one that
 # tools/windows-python builds (QUILLON_WINDOWS_PYTHONS, e.g. "3.11;3.13").
