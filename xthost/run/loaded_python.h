@@ -19,10 +19,12 @@ bool IsPythonLibraryName(std::string_view fileName);
 std::optional<std::string> VersionWord(const char* text);
 
 // The version of the first CPython library loaded in the process, or
-// nothing when there is none (a native X-Tension). Py_GetVersion returns a
-// static text and takes no lock nor the GIL, so it may be called while the
-// interpreter runs, as long as the library stays loaded (the X-Tension is
-// never unloaded).
+// nothing when there is none (a native X-Tension). Py_GetVersion needs
+// neither the GIL nor an interpreter: it returns a static text (before
+// 3.12 formatted anew into a static buffer on each call, always the same
+// bytes, so a call in a script's thread at the same time changes nothing
+// that is read), and the text is copied at once. The library stays loaded:
+// the X-Tension that brought it is never unloaded.
 std::optional<std::string> LoadedPythonVersion();
 
 }  // namespace xthost
