@@ -223,6 +223,15 @@ TEST(LoadedPackageNote, NothingForAnXTensionWithoutANote) {
     EXPECT_FALSE(QuillonVersionOf(nullptr));
 }
 
+TEST(LoadedPackageNote, NothingFromANoteThatRunsPastItsSegment) {
+    void* hostile = Load(XTHOST_HOSTILE_NOTE_XTENSION);
+    ASSERT_NE(hostile, nullptr);
+    void* init = dlsym(hostile, "XT_Init");
+    ASSERT_NE(init, nullptr);
+    EXPECT_FALSE(LoadedPackageNote(init));
+    EXPECT_FALSE(QuillonVersionOf(init));
+}
+
 // --- the Python in the process -----------------------------------------------
 
 TEST(LoadedPython, LibraryNames) {

@@ -291,6 +291,12 @@ class Provenance(unittest.TestCase):
         self.assertEqual(results["evidence_files"], files_of(["sample.img"]))
         self.assertIsNone(results["evidence_hashes"])
 
+    def test_a_note_that_lies_about_its_size_names_nothing(self):
+        hostile = os.path.join(os.path.dirname(PROBE_XT), "xthost_hostile_note_xtension.so")
+        code, results, _ = run("-x", hostile, "sample.img")
+        self.assertEqual(code, 0)
+        self.assertEqual((results["quillon_version"], results["python_version"], results["scripts"]), (None, None, []))
+
     def test_nothing_about_evidence_that_was_not_opened(self):
         for arguments in (["-x", PROBE_XT, "missing.img"], ["-x", PROBE_XT, "--about"]):
             with self.subTest(arguments):
