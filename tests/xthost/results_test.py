@@ -1,19 +1,27 @@
 #!/usr/bin/env python3
 """The results file (--results FILE.json) read as a CI reads it, with
 Python's json module: every field of a run, texts and names that are no
-valid JSON as they are, and how each kind of ending is recorded.
+valid JSON as they are, how each kind of ending is recorded, and what a run
+is traced to (versions, scripts, evidence files and hashes).
 
-    results_test.py XTHOST RESULTS_XTENSION PROBE_XTENSION SAMPLE_FOLDER
+    results_test.py XTHOST RESULTS_XTENSION PROBE_XTENSION SAMPLE_FOLDER VERSION PYTHON_VERSION QUILLON
+
+VERSION is the project's version, PYTHON_VERSION that of the Python that
+Quillon was built with, QUILLON Quillon.so ("none": not built).
 """
+import glob
 import hashlib
 import json
 import os
+import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
-XTHOST, RESULTS_XT, PROBE_XT, SAMPLE = sys.argv[1:5]
+XTHOST, RESULTS_XT, PROBE_XT, SAMPLE, VERSION, PYTHON_VERSION, QUILLON = sys.argv[1:8]
 REPLACEMENT = "\ufffd"
 
 
@@ -57,6 +65,7 @@ class ResultsOfARun(unittest.TestCase):
         r = self.results
         self.assertEqual(self.code, 0)
         self.assertEqual(r["schema"], "xthost-results/1")
+        self.assertEqual(r["xthost_version"], VERSION)
         self.assertEqual(r["evidence"], ["sample.img"])
         self.assertEqual(r["operation"], 1)
         self.assertEqual(r["hash_types"], {"primary": "md5", "secondary": "sha1"})
@@ -207,6 +216,11 @@ class Endings(unittest.TestCase):
                     self.assertEqual(got, code)
                     self.assertEqual(results["exit"], {"code": code, "reason": reason, "text": text})
                     self.assertEqual((results["messages"], results["volumes"]), ([], []))
+                    # What only the ended process knew is unknown.
+                    self.assertEqual(results["xthost_version"], VERSION)
+                    self.assertEqual((results["quillon_version"], results["python_version"], results["scripts"],
+                                      results["evidence_files"], results["evidence_hashes"]),
+                                     (None, None, [], [], None))
                     self.assertEqual(leftovers, [])
 
     def test_a_folder_that_cannot_be_written_stops_the_run_before_it_starts(self):
@@ -226,6 +240,209 @@ class Endings(unittest.TestCase):
             with open(path) as file:
                 self.assertEqual(json.load(file)["exit"]["reason"], "done")
             self.assertEqual(os.listdir(folder), ["r.json"])
+
+
+MEMBERS = ["schema", "xthost_version", "evidence", "operation", "hash_types", "messages", "quillon_version",
+           "python_version", "scripts", "evidence_files", "evidence_hashes", "volumes", "damaged_ranges",
+           "damage_warnings", "output", "failed_statements", "lines_failing_run", "exit"]
+
+
+def sha256_of(path):
+    with open(path, "rb") as file:
+        return hashlib.sha256(file.read()).hexdigest()
+
+
+def digest_of(path, algorithm):
+    with open(path, "rb") as file:
+        return hashlib.new(algorithm, file.read()).hexdigest()
+
+
+def files_of(paths):
+    return [{"path": path, "size": os.path.getsize(os.path.join(SAMPLE, path))} for path in paths]
+
+
+def python_cfg(entries):
+    """Python.cfg as the file dialog writes it."""
+    return b"".join(entry.encode("utf-16-le") + b"\0\0" for entry in entries) + b"\0\0"
+
+
+class Provenance(unittest.TestCase):
+    """What a result is traced to: the versions of xthost, Quillon and
+    Python, the scripts as the run imported them, the evidence's files and
+    an E01's stored hashes."""
+
+    def test_members_in_order_however_the_run_ends(self):
+        for arguments in (["-x", PROBE_XT, "sample.img"], ["-x", PROBE_XT, "missing.img"],
+                          ["-x", "./no-such-xtension.so", "sample.img"], ["-x", PROBE_XT, "--about"]):
+            with self.subTest(arguments):
+                _, results, _ = run(*arguments)
+                self.assertEqual(list(results), MEMBERS)
+                self.assertEqual(results["xthost_version"], VERSION)
+
+    def test_version_option(self):
+        done = subprocess.run([XTHOST, "--version"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
+        self.assertEqual(done.stdout.decode(), "xthost %s (plays X-Ways Forensics 21.4 toward X-Tensions)\n" % VERSION)
+        self.assertEqual(done.stderr, b"")
+
+    def test_a_native_xtension_is_not_quillon_and_runs_no_python(self):
+        code, results, _ = run("-x", PROBE_XT, "sample.img")
+        self.assertEqual(code, 0)
+        self.assertEqual((results["quillon_version"], results["python_version"], results["scripts"]), (None, None, []))
+        self.assertEqual(results["evidence_files"], files_of(["sample.img"]))
+        self.assertIsNone(results["evidence_hashes"])
+
+    def test_a_note_that_lies_about_its_size_names_nothing(self):
+        hostile = os.path.join(os.path.dirname(PROBE_XT), "xthost_hostile_note_xtension.so")
+        code, results, _ = run("-x", hostile, "sample.img")
+        self.assertEqual(code, 0)
+        self.assertEqual((results["quillon_version"], results["python_version"], results["scripts"]), (None, None, []))
+
+    def test_nothing_about_evidence_that_was_not_opened(self):
+        for arguments in (["-x", PROBE_XT, "missing.img"], ["-x", PROBE_XT, "--about"]):
+            with self.subTest(arguments):
+                _, results, _ = run(*arguments)
+                self.assertEqual((results["evidence_files"], results["evidence_hashes"]), ([], None))
+
+    def test_every_part_of_a_split_image(self):
+        _, results, _ = run("-x", PROBE_XT, "sample-split.001")
+        parts = sorted(os.path.basename(path) for path in glob.glob(os.path.join(SAMPLE, "sample-split.0*")))
+        self.assertGreater(len(parts), 1)
+        self.assertEqual(results["evidence_files"], files_of(parts))
+        self.assertEqual(sum(entry["size"] for entry in results["evidence_files"]),
+                         os.path.getsize(os.path.join(SAMPLE, "sample.img")))
+        self.assertIsNone(results["evidence_hashes"])
+
+    def test_an_e01_and_its_stored_hashes(self):
+        # Made by ewfacquire of sample.img with MD5 alone (make_sample_image.sh).
+        md5 = digest_of(os.path.join(SAMPLE, "sample.img"), "md5")
+        _, results, _ = run("-x", PROBE_XT, "sample.E01")
+        self.assertEqual(results["evidence_files"], files_of(["sample.E01"]))
+        self.assertEqual(results["evidence_hashes"], {"md5": md5, "sha1": None, "verified": False, "matches": None})
+        code, results, _ = run("-x", PROBE_XT, "--verify", "sample.E01")
+        self.assertEqual(code, 0)
+        self.assertEqual(results["evidence_hashes"], {"md5": md5, "sha1": None, "verified": True, "matches": True})
+
+    def test_every_segment_of_an_e01_set(self):
+        # 1 MiB segments with MD5 and SHA-1, found by libewf from the first.
+        image = os.path.join(SAMPLE, "sample.img")
+        stored = {"md5": digest_of(image, "md5"), "sha1": digest_of(image, "sha1")}
+        segments = sorted(os.path.basename(path) for path in glob.glob(os.path.join(SAMPLE, "sample-set.E*")))
+        self.assertGreater(len(segments), 2)
+        _, results, _ = run("-x", PROBE_XT, "sample-set.E01")
+        self.assertEqual(results["evidence_files"], files_of(segments))
+        self.assertEqual(results["evidence_hashes"], dict(stored, verified=False, matches=None))
+        # Given one by one, as given.
+        _, results, _ = run("-x", PROBE_XT, "--verify", *segments)
+        self.assertEqual(results["evidence_files"], files_of(segments))
+        self.assertEqual(results["evidence_hashes"], dict(stored, verified=True, matches=True))
+
+    def test_an_e01_whose_media_no_longer_matches(self):
+        if shutil.which("ewfacquire") is None:
+            self.skipTest("ewfacquire is missing")
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(os.path.join(SAMPLE, "sample.img"), folder)
+            subprocess.run(["ewfacquire", "-u", "-q", "-t", "tampered", "-f", "encase6", "-c", "none", "-d", "sha1",
+                            "sample.img"], cwd=folder, stdout=subprocess.DEVNULL, check=True)
+            path = os.path.join(folder, "tampered.E01")
+            # A byte of a chunk in free space changed, its checksum made to
+            # fit (as integrity_test.sh does): only --verify can tell.
+            with open(path, "rb") as file:
+                data = bytearray(file.read())
+            at = data.find(b"sectors".ljust(16, b"\0")) + 76 + 400 * (32768 + 4)
+            data[at] ^= 0xFF
+            struct.pack_into("<I", data, at + 32768, zlib.adler32(bytes(data[at:at + 32768])))
+            with open(path, "wb") as file:
+                file.write(data)
+            image = os.path.join(folder, "sample.img")
+            stored = {"md5": digest_of(image, "md5"), "sha1": digest_of(image, "sha1")}
+            _, results, _ = run("-x", PROBE_XT, path)
+            self.assertEqual(results["evidence_hashes"], dict(stored, verified=False, matches=None))
+            code, results, _ = run("-x", PROBE_XT, "--verify", path)
+            self.assertEqual(code, 1)
+            self.assertEqual(results["exit"]["reason"], "not-verified")
+            self.assertEqual(results["evidence_hashes"], dict(stored, verified=True, matches=False))
+            self.assertEqual(results["evidence_files"], [{"path": path, "size": os.path.getsize(path)}])
+
+
+@unittest.skipIf(QUILLON == "none", "Quillon is not built")
+class ProvenanceThroughQuillon(unittest.TestCase):
+    """Runs of Quillon: its version from its note, its Python, its scripts."""
+
+    def test_versions_and_a_script(self):
+        with tempfile.TemporaryDirectory() as folder:
+            script = os.path.join(folder, "plain.py")
+            with open(script, "w") as file:
+                file.write("def XT_Init(version, flags, window, license):\n    print('plain')\n")
+            code, results, _ = run("-x", QUILLON, "--script", script, "sample.img")
+            self.assertEqual(code, 0, results["messages"])
+            self.assertEqual(results["quillon_version"], VERSION)
+            self.assertEqual(results["python_version"], PYTHON_VERSION)
+            self.assertEqual(results["scripts"],
+                             [{"path": script, "file": script, "sha256": sha256_of(script), "note": None}])
+            self.assertIn({"stream": "stdout", "text": "plain"}, results["output"])
+        # The Python Quillon embeds is Debian's of that version (the build
+        # takes it from /usr, not from a python3 earlier on PATH).
+        interpreter = "/usr/bin/python" + ".".join(PYTHON_VERSION.split(".")[:2])
+        if os.path.exists(interpreter):
+            done = subprocess.run([interpreter, "-c", "import platform; print(platform.python_version())"],
+                                  stdout=subprocess.PIPE, check=True)
+            self.assertEqual(done.stdout.decode().strip(), PYTHON_VERSION)
+
+    def test_the_default_xtension_is_quillon_too(self):
+        with tempfile.TemporaryDirectory() as folder:
+            script = os.path.join(folder, "plain.py")
+            with open(script, "w") as file:
+                file.write("pass\n")
+            code, results, _ = run("--script", script, "sample.img")
+            self.assertEqual(code, 0)
+            self.assertEqual((results["quillon_version"], results["python_version"]), (VERSION, PYTHON_VERSION))
+
+    def test_a_script_that_changes_while_it_is_imported(self):
+        with tempfile.TemporaryDirectory() as folder:
+            changing = os.path.join(folder, "changing.py")
+            steady = os.path.join(folder, "steady.py")
+            with open(changing, "w") as file:
+                file.write("with open(__file__, 'a') as own:\n    own.write('# imported\\n')\n")
+            with open(steady, "w") as file:
+                file.write("pass\n")
+            code, results, _ = run("-x", QUILLON, "--script", changing, "--script", steady, "sample.img")
+            self.assertEqual(code, 0, results["messages"])
+            with open(changing) as file:
+                self.assertTrue(file.read().endswith("# imported\n"))
+            self.assertEqual(results["scripts"], [
+                {"path": changing, "file": changing, "sha256": None, "note": "changed while the run imported it"},
+                {"path": steady, "file": steady, "sha256": sha256_of(steady), "note": None},
+            ])
+
+    def test_the_run_folders_list_as_the_file_dialog_writes_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            scripts = os.path.join(folder, "scripts")
+            os.mkdir(scripts)
+            for name in ("one.py", "two.py"):
+                with open(os.path.join(scripts, name), "w") as file:
+                    file.write("pass  # %s\n" % name)
+            run_folder = os.path.join(folder, "run")
+            os.mkdir(run_folder)
+            with open(os.path.join(run_folder, "Python.cfg"), "wb") as file:
+                file.write(python_cfg([scripts, "one.py", "missing.py", "two.py", scripts]))
+            code, results, _ = run("-x", QUILLON, "--run-folder", run_folder, "sample.img")
+            self.assertEqual(code, 0, results["messages"])
+            one, two = os.path.join(scripts, "one.py"), os.path.join(scripts, "two.py")
+            self.assertEqual(results["scripts"], [
+                {"path": scripts, "file": None, "sha256": None, "note": "folder entry"},
+                {"path": "one.py", "file": one, "sha256": sha256_of(one), "note": None},
+                {"path": "missing.py", "file": os.path.join(scripts, "missing.py"), "sha256": None,
+                 "note": "could not be read: No such file or directory"},
+                {"path": "two.py", "file": two, "sha256": sha256_of(two), "note": None},
+                {"path": scripts, "file": None, "sha256": None, "note": "folder entry"},
+            ])
+            # --about: XT_Init imports the list too, before XT_About offers a new one.
+            code, results, _ = run("-x", QUILLON, "--run-folder", run_folder, "--about", "--select")
+            self.assertEqual(code, 0, results["messages"])
+            self.assertEqual([entry["path"] for entry in results["scripts"]],
+                             [scripts, "one.py", "missing.py", "two.py", scripts])
+            self.assertEqual(results["scripts"][1]["sha256"], sha256_of(one))
+            self.assertEqual(results["quillon_version"], VERSION)
 
 
 if __name__ == "__main__":

@@ -49,6 +49,18 @@ std::string RepeatedSegment(const std::vector<std::string>& paths) {
     return {};
 }
 
+// The files as they were opened, with their sizes.
+std::vector<EvidenceFile> FilesOf(const std::vector<std::string>& paths) {
+    std::vector<EvidenceFile> files;
+    for (const std::string& path : paths) {
+        struct stat info;
+        std::optional<std::int64_t> size;
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) size = static_cast<std::int64_t>(info.st_size);
+        files.push_back({path, size});
+    }
+    return files;
+}
+
 // The line for a volume that its own numbers refuse.
 std::string Refused(const std::string& path, const Volume& volume) {
     std::string partition = volume.Partition() > 0 ? "partition " + std::to_string(volume.Partition()) + ": " : "";
@@ -169,8 +181,19 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
         if (!evidence->ewf_) return nullptr;
         if (!evidence->ewf_->Missing().empty()) evidence->damage_.push_back(evidence->ewf_->Missing());
         evidence->image_ = evidence->ewf_->TakeImage();
+        evidence->files_ = FilesOf(evidence->ewf_->Segments());
     } else {
         evidence->image_ = tsk_img_open_utf8(static_cast<int>(names.size()), names.data(), type, 0);
+        if (evidence->image_ != nullptr) {
+            std::vector<std::string> parts;
+            for (int part = 0; evidence->image_->images != nullptr && part < evidence->image_->num_img; ++part) {
+                if (evidence->image_->images[part] != nullptr) parts.push_back(evidence->image_->images[part]);
+            }
+            evidence->files_ = FilesOf(parts.empty() ? paths : parts);
+            // A device read whole: its size as TSK found it.
+            if (evidence->files_.size() == 1 && !evidence->files_.front().size)
+                evidence->files_.front().size = evidence->image_->size;
+        }
     }
     if (evidence->image_ == nullptr) {
         error = paths.front() + " is not a disk image that can be read (" + TakeTskError() + ")";

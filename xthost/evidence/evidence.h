@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ struct PartitionEntry {
     std::int64_t firstSector;
     std::int64_t sectorCount;
     int volumeIndex;  // index into Volumes()
+};
+
+// One of the files that an image is read from, and its size in bytes when
+// it was opened (a device's: as the image's reader found it; none when not
+// known).
+struct EvidenceFile {
+    std::string path;
+    std::optional<std::int64_t> size;
 };
 
 class Evidence {
@@ -38,6 +47,11 @@ public:
     const std::string& FileName() const { return fileName_; }
     // The first image file's absolute path.
     const std::string& Path() const { return path_; }
+    // The files the image is read from, in order, as they were opened: the
+    // segments of an E01 set as libewf found them, the parts of a split raw
+    // image as TSK found them (from the first part alone, when only it was
+    // given).
+    const std::vector<EvidenceFile>& Files() const { return files_; }
     std::int64_t Size() const { return image_->size; }
     std::uint32_t SectorSize() const { return sectorSize_; }
     bool Partitioned() const { return !partitions_.empty(); }
@@ -66,6 +80,7 @@ private:
     TSK_IMG_INFO* image_ = nullptr;
     std::string fileName_;
     std::string path_;
+    std::vector<EvidenceFile> files_;
     std::uint32_t sectorSize_ = 512;
     std::vector<PartitionEntry> partitions_;
     std::vector<std::unique_ptr<Volume>> volumes_;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,12 +17,15 @@
 #include "xthost/run/exit_reason.h"
 #include "xthost/run/failure_watch.h"
 #include "xthost/run/integrity.h"
+#include "xthost/run/loaded_python.h"
 #include "xthost/run/options.h"
 #include "xthost/run/output_capture.h"
+#include "xthost/run/package_note.h"
 #include "xthost/run/results.h"
 #include "xthost/run/run.h"
 #include "xthost/run/run_folder.h"
 #include "xthost/run/run_folder_child.h"
+#include "xthost/run/script_hashes.h"
 #include "xthost/run/xtension.h"
 #include "xthost/terminal/file_dialogs.h"
 #include "xthost/terminal/screen.h"
@@ -55,12 +59,14 @@ void OnInterrupt(int) {
 
 // XT_Init with the about flag, XT_About, XT_Done. Nothing when the
 // X-Tension declined to start (said), else what judges the run.
-std::optional<RunFacts> RunAbout(XTension& xtension) {
+std::optional<RunFacts> RunAbout(XTension& xtension, const RunSettings& settings) {
     Host& host = Host::Instance();
+    if (settings.beforeInit) settings.beforeInit();
     EnterEntryPoint("XT_Init");
     std::int32_t init = xtension.Init(kHostVersion, init_flag::kForensics | init_flag::kAboutOnly, nullptr, nullptr);
     LeaveEntryPoint();
     host.CallEnded();
+    if (settings.afterInit) settings.afterInit();
     if (init < 0) {
         Fail(ExitReason::kXTensionFailed, "the X-Tension declined to start (XT_Init returned a negative value)");
         return std::nullopt;
@@ -98,13 +104,19 @@ void PrepareHost(Host& host, Evidence& evidence, const Options& options) {
 
 // The run over the evidence. Nothing when it ended before the X-Tension's
 // run went to its end (said), else what judges the run.
-std::optional<RunFacts> RunOverEvidence(XTension& xtension, const Options& options, OutputCapture& capture,
-                                        const FailureWatch& watch, ResultsFile& results) {
+std::optional<RunFacts> RunOverEvidence(XTension& xtension, RunSettings settings, const Options& options,
+                                        OutputCapture& capture, const FailureWatch& watch, ResultsFile& results) {
     std::string error;
     std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error, options.allowIncomplete);
     if (!evidence) {
         Fail(ExitReason::kBadEvidence, error);
         return std::nullopt;
+    }
+    Provenance& provenance = results.RunProvenance();
+    provenance.evidenceFiles = evidence->Files();
+    if (const EwfImage* ewf = evidence->Ewf()) {
+        StoredHashes stored = ewf->Stored();
+        provenance.evidenceHashes = EvidenceHashes{stored.md5, stored.sha1};
     }
     // Damage that did not stop the opening is never silent.
     for (const std::string& line : evidence->Damage())
@@ -118,6 +130,10 @@ std::optional<RunFacts> RunOverEvidence(XTension& xtension, const Options& optio
             VerifyMedia(*evidence, host.Progress(), line, [&host] { return host.Stopping() != StopReason::kNone; });
         std::fprintf(HostErrorStream(), "xthost: %s\n", line.c_str());
         facts.notVerified = verdict == Verdict::kMismatch || verdict == Verdict::kUnreadable;
+        if (provenance.evidenceHashes) {
+            provenance.evidenceHashes->verified = verdict == Verdict::kMatch || verdict == Verdict::kMismatch;
+            provenance.evidenceHashes->matches = verdict == Verdict::kMatch;
+        }
         if (verdict == Verdict::kStopped) {
             host.Attach(nullptr);
             Fail(ExitReason::kStopped, "stopped by Ctrl-C before the run; the X-Tension was not called");
@@ -125,7 +141,6 @@ std::optional<RunFacts> RunOverEvidence(XTension& xtension, const Options& optio
         }
     }
 
-    RunSettings settings;
     settings.operation = EffectiveOperation(options);
     settings.itemCall = options.itemCall;
     settings.searchTerms = options.searchTerms;
@@ -182,11 +197,30 @@ int RunHere(const Options& options, ResultsFile& results) {
     messages.markedLineWritten = [&results](std::string_view marker, std::string_view line) {
         results.Output(marker, line);
     };
+    // What the run is traced to, for the results file: the X-Tension as it
+    // says it is, and, around XT_Init (which starts Quillon's Python and
+    // imports every script listed in the Python.cfg of the host's folder),
+    // the scripts and the Python.
+    Provenance& provenance = results.RunProvenance();
+    ScriptHashes scripts;
+    RunSettings settings;
+    if (results.IsOpen()) {
+        provenance.quillonVersion = QuillonVersionOf(reinterpret_cast<const void*>(xtension.Init));
+        settings.beforeInit = [&] {
+            if (!provenance.quillonVersion) return;
+            scripts.Before((std::filesystem::path(ExecutableFolder()) / "Python.cfg").string());
+        };
+        settings.afterInit = [&] {
+            provenance.scripts = scripts.After();
+            provenance.pythonVersion = LoadedPythonVersion();
+        };
+    }
     std::optional<RunFacts> facts;
     {
         OutputCapture capture(messages);
         Host::Instance().callEnded = [&capture] { capture.Settle(); };
-        facts = options.about ? RunAbout(xtension) : RunOverEvidence(xtension, options, capture, watch, results);
+        facts = options.about ? RunAbout(xtension, settings)
+                              : RunOverEvidence(xtension, settings, options, capture, watch, results);
         Host::Instance().callEnded = nullptr;
     }
     messages.EndLine();

@@ -13,6 +13,7 @@
 #include "xthost/run/output_capture.h"
 #include "xthost/terminal/screen.h"
 #include "xthost/text.h"
+#include "quillon_version.h"
 
 namespace xthost {
 namespace {
@@ -100,6 +101,7 @@ bool ResultsFile::Open(const std::string& path, const ResultsHeader& header, std
     JsonWriter& json = *json_;
     json.BeginObject();
     json.Key("schema").String(kSchema);
+    json.Key("xthost_version").String(QUILLON_VERSION);
     json.Key("evidence").BeginArray(true);
     for (const std::string& file : header.evidence) json.String(file);
     json.EndArray();
@@ -152,6 +154,55 @@ void ResultsFile::EndMessages() {
     if (!messagesOpen_) return;
     json_->EndArray();
     messagesOpen_ = false;
+    WriteProvenance();
+}
+
+// After the message lines, which are written from the start: the X-Tension
+// and its Python are known once it is loaded and XT_Init has returned, the
+// evidence's files once it is open and verified.
+void ResultsFile::WriteProvenance() {
+    JsonWriter& json = *json_;
+    json.OptionalString("quillon_version", provenance_.quillonVersion ? &*provenance_.quillonVersion : nullptr);
+    json.OptionalString("python_version", provenance_.pythonVersion ? &*provenance_.pythonVersion : nullptr);
+    json.Key("scripts").BeginArray();
+    for (const ScriptRecord& script : provenance_.scripts) {
+        json.BeginObject(true);
+        json.Key("path").String(script.path);
+        json.OptionalString("file", script.file ? &*script.file : nullptr);
+        json.OptionalString("sha256", script.sha256 ? &*script.sha256 : nullptr);
+        json.OptionalString("note", script.note ? &*script.note : nullptr);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("evidence_files").BeginArray();
+    for (const EvidenceFile& file : provenance_.evidenceFiles) {
+        json.BeginObject(true);
+        json.Key("path").String(file.path);
+        json.Key("size");
+        if (file.size) {
+            json.Number(*file.size);
+        } else {
+            json.Null();
+        }
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("evidence_hashes");
+    if (const std::optional<EvidenceHashes>& hashes = provenance_.evidenceHashes) {
+        json.BeginObject(true);
+        Digest(json, "md5", hashes->md5);
+        Digest(json, "sha1", hashes->sha1);
+        json.Key("verified").Bool(hashes->verified);
+        json.Key("matches");
+        if (hashes->verified) {
+            json.Bool(hashes->matches);
+        } else {
+            json.Null();
+        }
+        json.EndObject();
+    } else {
+        json.Null();
+    }
 }
 
 void ResultsFile::WriteVolume(const Volume& volume, const VolumeOutcome& result) {

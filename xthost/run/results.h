@@ -19,6 +19,7 @@
 #include "xthost/run/json_writer.h"
 #include "xthost/run/options.h"
 #include "xthost/run/run.h"
+#include "xthost/run/script_hashes.h"
 
 namespace xthost {
 
@@ -32,6 +33,24 @@ struct ResultsHeader {
 
 // The header of a run with `options`.
 ResultsHeader ResultsHeaderOf(const Options& options);
+
+// An E01 set's stored media hashes and what --verify made of them.
+struct EvidenceHashes {
+    std::vector<std::uint8_t> md5;   // empty: none stored
+    std::vector<std::uint8_t> sha1;
+    bool verified = false;           // --verify read the media and compared, in this run
+    bool matches = false;            // if so: every stored hash matched
+};
+
+// What a result can be traced to: what ran, and what it read. Filled in as
+// the run learns it, written when the message lines end.
+struct Provenance {
+    std::optional<std::string> quillonVersion;  // the loaded X-Tension's, when it is Quillon
+    std::optional<std::string> pythonVersion;   // of the Python that runs in the process
+    std::vector<ScriptRecord> scripts;          // as XT_Init imported them
+    std::vector<EvidenceFile> evidenceFiles;    // as the evidence was opened
+    std::optional<EvidenceHashes> evidenceHashes;  // an E01 set's
+};
 
 class ResultsFile {
 public:
@@ -56,6 +75,8 @@ public:
     // statements, grouped, and those that failed the run (--fail-on-error,
     // --fail-on).
     void SetFailures(const FailureWatch& watch);
+    // What the run is traced to; to be complete before Run or Finish.
+    Provenance& RunProvenance() { return provenance_; }
 
     // The volumes: their counts and what the X-Tension left on their items,
     // and the evidence's damaged ranges. Ends the message lines.
@@ -71,6 +92,7 @@ public:
 
 private:
     void EndMessages();
+    void WriteProvenance();
     void WriteVolume(const Volume& volume, const VolumeOutcome& result);
 
     std::string path_;
@@ -79,6 +101,7 @@ private:
     std::optional<JsonWriter> json_;
     bool messagesOpen_ = false;
     bool runWritten_ = false;
+    Provenance provenance_;
     std::vector<FailureGroup> failureGroups_;
     std::size_t linesFailingRun_ = 0;
     // The X-Tension's own output lines, kept apart until the end.

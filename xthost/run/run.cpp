@@ -20,8 +20,10 @@ public:
 
     RunOutcome Run() {
         outcome_.volumes.resize(evidence_.Volumes().size());
+        if (settings_.beforeInit) settings_.beforeInit();
         std::int32_t init =
             Call("XT_Init", -1, [&] { return xt_.Init(kHostVersion, init_flag::kForensics, nullptr, nullptr); });
+        if (settings_.afterInit) settings_.afterInit();
         if (init < 0) return outcome_;
         outcome_.started = true;
         void* evidenceHandle = host_.EvidenceHandle();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct RunSettings {
     ItemCall itemCall = ItemCall::kAuto;
     std::vector<std::string> searchTerms;
     bool ignoreCase = false;
+    // Called just before XT_Init and just after it has returned.
+    std::function<void()> beforeInit;
+    std::function<void()> afterInit;
 };
 
 // Runs the X-Tension over the evidence, which the host has attached.
