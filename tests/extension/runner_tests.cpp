@@ -170,10 +170,12 @@ TEST_F(ScriptHost, AReturnedValueGoesToTheDisplayHookNotToTheHost) {
     ASSERT_EQ(StartWith("hits.py", "def XT_Init(*a): pass\ndef XT_ProcessItem(i, r):\n    return i * 2\n"), 1);
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(quillon.ProcessItem(21, nullptr), 0);
+    EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{});
+    // sys.stdout is buffered unless PYTHONUNBUFFERED is set; the end of the
+    // run flushes it.
+    quillon.Done(nullptr);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "42\n");
-    EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{});
-    quillon.Done(nullptr);
 }
 
 }  // namespace
