@@ -127,6 +127,18 @@ class ResultsOfARun(unittest.TestCase):
             self.assertEqual(entry["set_by_xtension"], [])
 
 
+    def test_timeline_events_in_order_with_their_items(self):
+        first = self.results["volumes"][0]["hashes"][0]
+        time = 133536836967890000
+        self.assertEqual(self.results["events"], [
+            {"number": 0, "type": 100, "flags": 4, "timestamp": time, "time": "2024-02-29 12:34:56.789 UTC",
+             "volume": 1, "item": first["item"], "path": first["path"], "offset": 512,
+             "description": "modified " + REPLACEMENT + "\x01"},
+            {"number": 1, "type": 14000, "flags": 0x20, "timestamp": time,
+             "time": "2024-02-29 12:34:56.789 local time", "volume": 1, "item": -1, "path": None, "offset": -1,
+             "description": ""}])
+
+
 class HostileNames(unittest.TestCase):
     """Names that the evidence gives: control characters, bytes that are no
     UTF-8, quotes; each file's hashes are those of its content."""
@@ -244,7 +256,7 @@ class Endings(unittest.TestCase):
 
 MEMBERS = ["schema", "xthost_version", "evidence", "operation", "hash_types", "messages", "quillon_version",
            "python_version", "scripts", "evidence_files", "evidence_hashes", "volumes", "damaged_ranges",
-           "damage_warnings", "output", "failed_statements", "lines_failing_run", "exit"]
+           "damage_warnings", "events", "output", "failed_statements", "lines_failing_run", "exit"]
 
 
 def sha256_of(path):

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "host/host_function_types.h"
+#include "host/host_records.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -71,6 +72,28 @@ EXPORT std::int32_t XT_ProcessItemEx(std::int32_t id, void*, void*) {
     std::uint8_t set[16];
     for (std::uint8_t& byte : set) byte = 0xAB;
     Host<SetHashValueFn>("XWF_SetHashValue")(id, set, 1);
+    // Two timeline events: one of the item, with 8-bit text that is no
+    // UTF-8, and one of no item.
+    using AddEvent = std::int32_t (*)(host::EventInfo*);
+    const std::uint64_t time = 133536836967890000;  // 2024-02-29 12:34:56.789 UTC
+    host::EventInfo event{};
+    event.size = host::kEventInfoSize;
+    event.evidence = Host<GetFirstEvObjFn>("XWF_GetFirstEvObj")(nullptr);
+    event.eventType = 100;
+    event.flags = 0x04;
+    event.timeLow = static_cast<std::uint32_t>(time);
+    event.timeHigh = static_cast<std::uint32_t>(time >> 32);
+    event.itemId = id;
+    event.offset = 512;
+    char modified[] = "modified \xff\x01";
+    event.description = modified;
+    Host<AddEvent>("XWF_AddEvent")(&event);
+    event.eventType = 14000;
+    event.flags = 0x20;
+    event.itemId = -1;
+    event.offset = -1;
+    event.description = nullptr;
+    Host<AddEvent>("XWF_AddEvent")(&event);
     std::int32_t created = Host<CreateItemFn>("XWF_CreateItem")((u"carved\x02" + lone1 + u".bin").c_str(), 0);
     Host<SetItemSizeFn>("XWF_SetItemSize")(created, 42);
     Say(u"hostile \x1b[31m" + std::u16string(1, u'\xDBFF') + u"\n");

@@ -18,6 +18,9 @@ void Host::Attach(Evidence* evidence) {
     evidence_ = evidence;
     current_ = nullptr;
     if (evidence == nullptr) return;
+    // A new evidence object starts with an empty timeline (the last one's
+    // events stay readable after it was let go, for the run's results).
+    events_ = Timeline{};
     handles_.AddEvidence(evidence);
     const auto& volumes = evidence->Volumes();
     for (std::size_t index = 0; index < volumes.size(); ++index) {

@@ -15,6 +15,7 @@
 #include "xthost/evidence/digests.h"
 #include "xthost/evidence/evidence.h"
 #include "xthost/evidence/file_type.h"
+#include "xthost/evidence/timeline.h"
 #include "xthost/functions/handles.h"
 #include "xthost/terminal/message_window.h"
 #include "xthost/terminal/progress_window.h"
@@ -63,6 +64,9 @@ public:
     const FileType* TypeOf(Volume& volume, std::int32_t id);
 
     std::vector<std::u16string> searchTerms;
+    // The timeline events added to the run's evidence object.
+    Timeline& Events() { return events_; }
+    const Timeline& Events() const { return events_; }
     // The run is to be aborted: no further items or hits. Safe in a signal
     // handler (the first Ctrl-C); XWF_ShouldStop answers true from then on.
     void RequestStop(StopReason reason) {
@@ -89,6 +93,7 @@ private:
     Evidence* evidence_ = nullptr;
     Volume* current_ = nullptr;
     HandleTable handles_;
+    Timeline events_;
     std::unique_ptr<FileTypeDetector> detector_;
     std::map<std::pair<const Volume*, std::int32_t>, FileType> types_;
     std::unique_ptr<MessageWindow> messages_;

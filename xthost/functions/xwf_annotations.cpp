@@ -114,7 +114,5 @@ XwfBool XWF_SetHashValue(std::int32_t itemId, void* hash, std::uint32_t which) {
         return 1;
     });
 }
-std::int32_t XWF_AddEvent(void*) { return 0; }
-std::int32_t XWF_GetEvent(std::uint32_t, void*) { return -1; }
 void* XWF_GetReportTableInfo(void*, std::int32_t, std::int32_t*) { return nullptr; }
 void* XWF_GetEvObjReportTableAssocs(void*, std::int32_t, std::int32_t*) { return nullptr; }

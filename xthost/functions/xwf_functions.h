@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "host/host_records.h"
+
 #define XTHOST_EXPORT extern "C" __attribute__((visibility("default")))
 
 using XwfBool = std::int32_t;
@@ -63,8 +65,8 @@ XTHOST_EXPORT void* XWF_GetRasterImage(void* info);
 XTHOST_EXPORT XwfBool XWF_AddExtractedMetadata(std::int32_t itemId, const char16_t* text, std::uint32_t howToAdd);
 XTHOST_EXPORT std::int32_t XWF_GetHashValue(std::int32_t itemId, void* buffer);
 XTHOST_EXPORT XwfBool XWF_SetHashValue(std::int32_t itemId, void* hash, std::uint32_t parameter);
-XTHOST_EXPORT std::int32_t XWF_AddEvent(void* event);
-XTHOST_EXPORT std::int32_t XWF_GetEvent(std::uint32_t eventNumber, void* event);
+XTHOST_EXPORT std::int32_t XWF_AddEvent(host::EventInfo* event);
+XTHOST_EXPORT std::uint32_t XWF_GetEvent(std::uint32_t eventNumber, host::EventInfo* event);
 XTHOST_EXPORT void* XWF_GetReportTableInfo(void* reserved, std::int32_t tableId, std::int32_t* optional);
 XTHOST_EXPORT void* XWF_GetEvObjReportTableAssocs(void* evidence, std::int32_t flags, std::int32_t* value);
 

@@ -39,6 +39,17 @@ std::string SystemError() { return std::strerror(errno); }
 
 }  // namespace
 
+const Volume* VolumeNumbered(const Evidence& evidence, int number) {
+    for (const auto& volume : evidence.Volumes()) {
+        if (volume->Number() == number) return volume.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+}  // namespace
+
 ResultsHeader ResultsHeaderOf(const Options& options) {
     ResultsHeader header;
     header.evidence = options.images;
@@ -293,6 +304,36 @@ void ResultsFile::WriteVolume(const Volume& volume, const VolumeOutcome& result)
     json.EndObject();
 }
 
+void ResultsFile::WriteEvents(const Evidence& evidence, const Timeline* timeline) {
+    JsonWriter& json = *json_;
+    json.Key("events").BeginArray();
+    const std::vector<TimelineEvent> none;
+    const auto& events = timeline != nullptr ? timeline->Events() : none;
+    for (std::size_t number = 0; number < events.size(); ++number) {
+        const TimelineEvent& event = events[number];
+        json.BeginObject(true);
+        json.Key("number").Number(static_cast<std::int64_t>(number));
+        json.Key("type").Number(event.type);
+        json.Key("flags").Number(event.flags);
+        // FILETIME, and as text for a reader.
+        json.Key("timestamp").Number(static_cast<std::int64_t>(event.time));
+        json.Key("time").String(FileTimeText(event.time, event.flags));
+        json.Key("volume").Number(event.volume);
+        json.Key("item").Number(event.itemId);
+        const Volume* volume = VolumeNumbered(evidence, event.volume);
+        json.Key("path");
+        if (volume != nullptr && event.itemId >= 0 && volume->Snapshot().Find(event.itemId) != nullptr) {
+            json.String(PathOf(*volume, event.itemId));
+        } else {
+            json.Null();
+        }
+        json.Key("offset").Number(event.offset);
+        json.Key("description").String(event.description);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
 void ResultsFile::Run(const Evidence& evidence, const RunOutcome& outcome) {
     if (file_ == nullptr || runWritten_) return;
     EndMessages();
@@ -313,6 +354,7 @@ void ResultsFile::Run(const Evidence& evidence, const RunOutcome& outcome) {
     json.Key("damage_warnings").BeginArray();
     for (const std::string& warning : evidence.Damage()) json.String(warning);
     json.EndArray();
+    WriteEvents(evidence, outcome.timeline);
     runWritten_ = true;
 }
 
@@ -327,6 +369,8 @@ bool ResultsFile::Finish(const RunExit& exit, std::string& error) {
         json.Key("damaged_ranges").BeginArray();
         json.EndArray();
         json.Key("damage_warnings").BeginArray();
+        json.EndArray();
+        json.Key("events").BeginArray();
         json.EndArray();
     }
     json.Key("output").BeginArray();

@@ -23,6 +23,9 @@
 
 namespace xthost {
 
+// The evidence's volume with that number, or null.
+const Volume* VolumeNumbered(const Evidence& evidence, int number);
+
 // What the run was asked to do, written at the file's start.
 struct ResultsHeader {
     std::vector<std::string> evidence;        // the image's files as given
@@ -94,6 +97,7 @@ private:
     void EndMessages();
     void WriteProvenance();
     void WriteVolume(const Volume& volume, const VolumeOutcome& result);
+    void WriteEvents(const Evidence& evidence, const Timeline* timeline);
 
     std::string path_;
     std::string temporary_;

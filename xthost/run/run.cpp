@@ -20,6 +20,7 @@ public:
 
     RunOutcome Run() {
         outcome_.volumes.resize(evidence_.Volumes().size());
+        outcome_.timeline = &host_.Events();
         if (settings_.beforeInit) settings_.beforeInit();
         std::int32_t init =
             Call("XT_Init", -1, [&] { return xt_.Init(kHostVersion, init_flag::kForensics, nullptr, nullptr); });

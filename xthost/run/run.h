@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "xthost/evidence/evidence.h"
+#include "xthost/evidence/timeline.h"
 #include "xthost/functions/host.h"
 #include "xthost/run/failure_watch.h"
 #include "xthost/run/options.h"
@@ -41,6 +42,8 @@ struct RunOutcome {
     // The message lines of failed statements, grouped (filled in once the
     // message window's last line has ended).
     std::vector<FailureGroup> failedStatements;
+    // The timeline events that the X-Tension added to the evidence object.
+    const Timeline* timeline = nullptr;
 
     std::int64_t ItemsDone() const;
 };

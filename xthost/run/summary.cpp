@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "xthost/run/results.h"
 #include "xthost/run/run.h"
 #include "xthost/text.h"
 
@@ -53,6 +54,33 @@ void SummariseVolume(std::ostringstream& out, const Volume& volume, const Volume
     }
 }
 
+// So many timeline events are listed; the results file holds every one.
+constexpr std::size_t kEventsListed = 20;
+
+// "Timeline events: 3", then one line per event: its number, time, type,
+// item and description.
+void SummariseEvents(std::ostringstream& out, const Evidence& evidence, const Timeline* timeline) {
+    if (timeline == nullptr || timeline->Count() == 0) return;
+    const auto& events = timeline->Events();
+    out << "Timeline events: " << GroupedNumber(static_cast<std::int64_t>(events.size())) << "\n";
+    const std::size_t listed = std::min(events.size(), kEventsListed);
+    for (std::size_t number = 0; number < listed; ++number) {
+        const TimelineEvent& event = events[number];
+        out << "  " << number << " " << FileTimeText(event.time, event.flags) << ", type " << event.type;
+        const Volume* volume = VolumeNumbered(evidence, event.volume);
+        if (event.itemId >= 0) {
+            out << ", item " << event.itemId;
+            if (volume != nullptr && volume->Snapshot().Find(event.itemId) != nullptr)
+                out << " " << PathOf(*volume, event.itemId);
+        }
+        if (!event.description.empty()) out << ": " << event.description;
+        out << "\n";
+    }
+    if (listed < events.size())
+        out << "  and " << GroupedNumber(static_cast<std::int64_t>(events.size() - listed))
+            << " more (--results lists them all)\n";
+}
+
 // So many kinds are listed; the message lines above hold every one.
 constexpr std::size_t kFailureGroupsListed = 20;
 
@@ -90,6 +118,7 @@ std::string Summary(const Evidence& evidence, const RunOutcome& outcome) {
     if (damaged > 0) {
         out << "Damaged ranges of the evidence read: " << damaged << " (listed on standard error)\n";
     }
+    SummariseEvents(out, evidence, outcome.timeline);
     SummariseFailedStatements(out, outcome.failedStatements);
     if (outcome.aborted) out << "The X-Tension aborted the run.\n";
     if (outcome.stopped != StopReason::kNone) {
