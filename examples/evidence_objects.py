@@ -8,8 +8,8 @@ import xwf
 
 RUN_DIRECTLY = 0
 # Properties of GetEvObjProp and GetCaseProp.
-NUMBER, TITLE, SIZE = 0, 6, 9
-CASE_TITLE, EXAMINER = 2, 3
+NUMBER, TITLE, SIZE = 0, 6, 16
+CASE_TITLE, EXAMINER = 1, 3
 
 
 def XT_About(window, reserved):

@@ -48,8 +48,8 @@ def XT_Prepare(volume, evidence, operation, reserved):
 def XT_ProcessItemEx(item, handle, reserved):
     global mismatches
     name = xwf.GetItemName(item)
-    # The status compares the type with the extension in the host's own
-    # codes, which differ between versions: this check decides by itself.
+    # The host's status compares the type with the extension by the host's
+    # own list of extensions; this check compares with the list above.
     _, described, _ = xwf.GetItemType(item)
     by_data = described if described in KINDS else None
     by_name = type_by_name(name)

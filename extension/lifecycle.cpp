@@ -12,6 +12,7 @@
 #include "extension/python_library.h"
 #include "extension/startup_forwarding.h"
 #include "host/host_functions.h"
+#include "host/host_version.h"
 #include "xwf/module.h"
 
 namespace {
@@ -38,6 +39,8 @@ void RegisterBuiltinModules() {
 
 std::int32_t StartExtension(std::uint32_t version, std::uint32_t flags, void* mainWindow, void* licenseInfo) {
     extension::ResetScriptState();
+    // Each start may come from another host; a failed start still records it.
+    host::RecordHostVersion(version);
 
     if (host::ObtainFunctionPointers() > 0) {
         WriteStartupMessage(u"Failed to obtain function pointers\n");

@@ -44,12 +44,14 @@ using GetExtractedMetadataFn = const char16_t* (*)(std::int32_t itemId);
 using GetHashValueFn = std::int32_t (*)(std::int32_t itemId, void* buffer);
 using GetPropFn = std::int64_t (*)(Handle volumeOrItem, std::uint32_t property, void* buffer);
 
-// Beyond the original 46 xwf functions (contracts believed, not documented).
+// Beyond the original 46 xwf functions.
 using ShouldStopFn = std::int32_t (*)();
 using GetUserInputFn = std::int64_t (*)(const char16_t* prompt, char16_t* buffer, std::uint32_t bufferUnits,
                                         std::uint32_t flags);
 using GetItemTypeFn = std::int32_t (*)(std::int32_t itemId, char16_t* buffer, std::uint32_t bufferUnitsAndFlags);
-using SetItemTypeFn = void (*)(std::int32_t itemId, const char16_t* description, std::int32_t status);
+// From v21.3 non-zero for success (one host answered -1), 0 for failure;
+// before, a value that means nothing.
+using SetItemTypeFn = std::int32_t (*)(std::int32_t itemId, const char16_t* description, std::int32_t status);
 using SetItemInformationFn = std::int32_t (*)(std::int32_t itemId, std::int32_t infoType, std::int64_t value);
 // -1 on error, although the host types the count unsigned.
 using GetFileCountFn = std::uint32_t (*)(std::int32_t directoryId);

@@ -18,8 +18,11 @@ def OutputMessage(msg: str, flags: int, /) -> Literal[0]:
 
     flags is not optional: pass 0 for a plain line.
 
-    Flags of the host: 0x01 appends to the previous line without a break, 0x02 keeps the
-    line out of the case log.
+    Flags of the host: 0x01 appends to the previous line without a break (believed);
+    0x02 keeps the line out of msglog.txt, the message log file; 0x04 says the text is
+    ANSI (from v16.5), which Quillon's UTF-16 text is not; 0x08 writes to the Output
+    window without the "[XT]" prefix (from v20.6); 0x10 writes into the case log instead
+    of the Messages window (from v19.4). All but 0x01 are confirmed.
 
     msg ends at its first NUL character. flags is converted before msg, so a bad flags
     value raises even when msg is fine.
@@ -592,21 +595,28 @@ def GetUserInput(prompt: str, flags: int = 0, preset: str = "", /) -> str | int 
     """GetUserInput(prompt, flags, preset): Asks the examiner for a value and returns the text typed in (with flag 0x01 the number), or None when cancelled. flags and preset are optional
 
     prompt: the question shown to the examiner.
-    flags: 0x01 a positive integer is wanted, 0x02 an empty answer is accepted, 0x10 the
-        input is hidden (a password) (32-bit). Default 0.
-    preset: text that the input field shows at first; giving it adds flag 0x20. Default
-        "".
+    flags: 0x01 a positive integer is wanted, 0x02 an empty answer is accepted (never
+        with 0x01), 0x10 a hint that a password is asked for, which the host does not
+        act on: the input is not hidden (32-bit). Default 0.
+    preset: text that the input field shows at first; it is put into the host's buffer,
+        as the host takes a preset (there is no preset flag); not with 0x01. Default "".
     Returns the text typed in, or with flag 0x01 the number; None when the examiner
         cancels (the host answers a negative number).
 
-    The answer goes into a buffer of 4096 characters; a longer one is cut. A preset of
-    4096 or more characters raises ValueError without asking.
+    Other flags, 0x01 together with 0x02, and a preset with 0x01 raise ValueError
+    without asking.
+
+    With 0x01 the host is given no buffer (null, length 0), as it requires; otherwise
+    the answer goes into a buffer of 4096 characters and a longer one is cut. A preset
+    of 4096 or more characters raises ValueError without asking.
 
     In xthost the answers come from --input TEXT (one per dialog, in order), else from
-    the terminal, else the dialog counts as cancelled.
+    the terminal, else the dialog counts as cancelled; an empty answer keeps the preset.
 
-    Beyond the original 46: calls XWF_GetUserInput; the host's contract is believed
-    (recalled from the vendor's pages, not checked against a real host).
+    Beyond the original 46: calls XWF_GetUserInput; the host's contract is confirmed
+    (two or more published definitions of the API agree); the preset as text already in
+    the buffer rests on one source; the result (the text's length, -1 when cancelled) is
+    believed.
     """
 
 def GetItemType(itemID: int, /) -> tuple[int, str, str]:
@@ -619,53 +629,99 @@ def GetItemType(itemID: int, /) -> tuple[int, str, str]:
 
     A negative first argument raises SystemError; the host is not called.
 
-    The status codes of the host are not known for certain, so the number is not
-    translated. The vendor's page reads them as 0 not verified, 1 too small, 2 totally
-    unknown, 3 confirmed, 4 not confirmed, 5 newly identified, 6 mismatch detected, -1
-    error; a report from a real host (21.7) saw only 0 to 3, read as 0 not in the list,
-    1 not confirmed, 2 confirmed, 3 mismatch detected. xthost uses the vendor page's
-    codes.
+    The status has one reading: -1 error, 0 not verified, 1 too small, 2 totally
+    unknown, 3 confirmed, 4 not confirmed, 5 newly identified, 6 mismatch detected (from
+    v18.8). SetItemType takes other codes.
 
     Two host calls: one for the description, one for the category, each with a buffer of
-    1024 characters; a longer text is cut.
+    1024 characters (its size in the low 16 bits of the host's third argument); a longer
+    text is cut.
 
-    Beyond the original 46: calls XWF_GetItemType; the host's contract is believed
-    (recalled from the vendor's pages, not checked against a real host).
+    In xthost a type that SetItemType set is answered in these codes: set -1
+    insignificant gives 1 too small, 0 not in the list 2 totally unknown, 1 not
+    confirmed 4, 2 confirmed 3, 3 and above 6 mismatch detected.
+
+    Beyond the original 46: calls XWF_GetItemType; the host's contract is confirmed (two
+    or more published definitions of the API agree); the buffer's size in the low 16
+    bits rests on one source.
     """
 
-def SetItemType(itemID: int, description: str, status: int, /) -> Literal[0]:
-    """SetItemType(itemID, description, status): Sets the item's type description and type status, returns 0
+def GetFileFormatConsistency(itemID: int, /) -> int:
+    """GetFileFormatConsistency(itemID): Returns the consistency of the item's file format as the host checked it: 0 unknown, 1 OK, 2 corrupt, 3 irregular; -1 on error
 
     itemID: item ID in the current volume snapshot (32-bit).
-    description: the type's description, as GetItemType gives it.
-    status: the type status, in the host's codes (see GetItemType) (32-bit).
-    Returns always 0.
+    Returns 0 unknown, 1 OK, 2 corrupt (before v20.5 also irregular), 3 irregular (from
+        v20.5); -1 when the host answers an error.
 
     A negative first argument raises SystemError; the host is not called.
 
-    Returns 0 whether or not the host made the change.
+    One XWF_GetItemType call with the flag 0x80000000 (from v19.3; Quillon needs a later
+    host anyway): the consistency is the result's bits 8 to 15. GetItemType's result
+    stays as it is.
+
+    In xthost, which checks no format in depth, 1 when libmagic recognised the data as a
+    type of its own, 0 otherwise (directories, empty, unreadable or unrecognised data);
+    never 2 or 3.
+
+    Beyond the original 46: calls XWF_GetItemType; the host's contract is confirmed (two
+    or more published definitions of the API agree).
+    """
+
+def SetItemType(itemID: int, description: str, status: int, /) -> bool | None:
+    """SetItemType(itemID, description, status): Sets the item's type description and type status, returns True when the host made the change, False when not, None on hosts before v21.3 that do not tell
+
+    itemID: item ID in the current volume snapshot (32-bit).
+    description: the type's description, as GetItemType gives it.
+    status: the type status in the codes of this function, not GetItemType's: -1
+        insignificant, 0 not in the list, 1 not confirmed, 2 confirmed, 3 and above
+        mismatch detected (32-bit).
+    Returns True when the host reports success (any non-zero answer; one host answered
+        -1), False when it reports failure, None on a host before v21.3, whose answer
+        means nothing.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    The host's version is the one XT_Init gave (its upper 16 bits, 2130 for 21.3). The
+    previews of 21.3 before Preview 4 did not answer yet but carry the same number: they
+    count as 21.3.
+
+    xthost plays v21.4: True for a known item and a status of -1 or more, False
+    otherwise.
 
     Beyond the original 46: calls XWF_SetItemType; the host's contract is believed
-    (recalled from the vendor's pages, not checked against a real host).
+    (recalled from the vendor's pages, not checked against a real host); its status
+    codes and its result from v21.3 rest on one source each.
     """
 
 def SetItemInformation(itemID: int, infoType: int, value: int, /) -> bool:
-    """SetItemInformation(itemID, infoType, value): Sets an information value of the item (attributes, flags, deletion status, times), returns True when the host took it
+    """SetItemInformation(itemID, infoType, value): Sets an information value of the item (2 attributes, 4 deletion status, 32 to 37 times; flags are set with infoType 64 and cleared with 65), returns True when the host took it
 
     itemID: item ID in the current volume snapshot (32-bit).
-    infoType: which value, numbered as for GetItemInformation: 2 attributes, 3 flags, 4
-        deletion status, 32 to 37 the times (32-bit).
-    value: the new value; times as Windows FILETIME (64-bit).
+    infoType: which value: 2 attributes, 4 deletion status, 32 to 37 the times (numbered
+        as for GetItemInformation), 64 the flag bits to set, 65 the flag bits to clear
+        (32-bit).
+    value: the new value; times as Windows FILETIME; for 64 and 65 flag bits (64-bit).
     Returns True when the host took the value.
 
     A negative first argument raises SystemError; the host is not called.
 
-    Of the flags (type 3) the host takes only those an X-Tension may set: 0x10 hidden by
-    the examiner, 0x20 tagged, 0x80 viewed, 0x400 excluded. To tag an item, read its
-    flags with GetItemInformation(itemID, 3) and set them again with 0x20 added.
+    Other types raise ValueError without calling the host; type 3 is only read, and its
+    message says to use 64 and 65. To tag an item: SetItemInformation(itemID, 64, 0x20);
+    to untag it: 65.
+
+    For 64 and 65 only the flag bits that the host defines may be given, else
+    ValueError: 0x1 directory, 0x2 child objects, 0x4 subdirectories, 0x8 virtual, 0x10
+    hidden by the examiner, 0x20 tagged, 0x80 viewed, 0x400 FAT timestamps, 0x1000 Unix
+    permissions, 0x2000 comment, 0x4000 extracted metadata, 0x40000 primary hash,
+    0x100000 secondary hash. Which of them the host lets an X-Tension change is not
+    published.
+
+    xthost changes 0x10, 0x20 and 0x80 only, and answers False, changing nothing, for a
+    call with any other bit.
 
     Beyond the original 46: calls XWF_SetItemInformation; the host's contract is
-    believed (recalled from the vendor's pages, not checked against a real host).
+    confirmed (two or more published definitions of the API agree); which types besides
+    the flags are writable is believed.
     """
 
 def GetFileCount(dirID: int, /) -> int:
@@ -685,15 +741,19 @@ def FindItem(parentID: int, name: str, flags: int = 0, startID: int = 0, /) -> i
 
     parentID: item ID of the directory to look in (32-bit).
     name: the child's name, compared without regard to case.
-    flags: 0x01 includes deleted items (32-bit). Default 0.
+    flags: 0x01, whose meaning is disputed: "include deleted items" or "match the name
+        case-sensitively"; rely on neither (32-bit). Default 0.
     startID: the first item ID to consider, for finding the next child of the same name
         (32-bit). Default 0.
     Returns the child's item ID, -1 when there is none.
 
     A negative first argument raises SystemError; the host is not called.
 
-    Beyond the original 46: calls XWF_FindItem1; the host's contract is believed
-    (recalled from the vendor's pages, not checked against a real host).
+    xthost reads 0x01 as "include deleted items" and always compares names without
+    regard to case: that is xthost's choice, not the host's promise.
+
+    Beyond the original 46: calls XWF_FindItem1; the host's contract is from one source
+    (only one published definition says so); flag 0x01 is disputed.
     """
 
 def AddExtractedMetadata(itemID: int, text: str, howToAdd: int = 0, /) -> bool:
@@ -776,21 +836,27 @@ def AddSearchTerm(term: str, flags: int = 0, /) -> int:
     """
 
 def GetCaseProp(propType: int, /) -> tuple[int, str]:
-    """GetCaseProp(propType): Returns a tuple - the host's number for the property (the case ID, or a text's length, -1 when missing) and the text it wrote ("" for none)
+    """GetCaseProp(propType): Returns a tuple - the host's number for the property (the case ID, its creation time, or a text's length; negative when missing) and the text it wrote ("" for none)
 
-    propType: 1 the case's ID, 2 its title, 3 the examiner, 5 the case file's path, 6
-        the case folder (32-bit).
-    Returns (value, text): the host's number (the ID for 1, the text's length for the
-        texts, -1 when the property or a case is missing) and the text it wrote, "" for
-        none.
+    propType: 0 the case's ID, 1 its title, 2 its creation time, 3 the examiner, 5 the
+        case file's path, 6 the case folder (32-bit).
+    Returns (value, text): the host's number (0 the ID, a 64-bit number; 2 the creation
+        time as Windows FILETIME; for the texts 1, 3, 5 and 6 the text's length) and the
+        text it wrote, "" for none; the number is negative when the property or a case
+        is missing.
 
-    Texts of up to 32767 characters.
+    Other property numbers raise ValueError without calling the host.
 
-    In xthost the title and the examiner come from --case-title and --examiner, and the
-    case folder is the run folder; 1 and 5 give -1 (there is no case file).
+    Texts of up to 32767 characters. One host gave the case folder with Windows'
+    long-path prefix.
 
-    Beyond the original 46: calls XWF_GetCaseProp; the host's contract is believed
-    (recalled from the vendor's pages, not checked against a real host).
+    In xthost the title and the examiner come from --case-title and --examiner, the case
+    folder is the run folder and the creation time the run's start; 0 and 5 give -1
+    (there is no case file).
+
+    Beyond the original 46: calls XWF_GetCaseProp; the host's contract is confirmed (two
+    or more published definitions of the API agree); the result as a length or a number
+    is believed, negative on error one source.
     """
 
 def GetFirstEvObj() -> int:
@@ -863,21 +929,37 @@ def GetEvObj(evObjID: int, /) -> int:
     """
 
 def GetEvObjProp(hEvidence: int, propType: int, /) -> tuple[int, str]:
-    """GetEvObjProp(hEvidence, propType): Returns a tuple - the host's number for the property (a number, an ID or a size, -1 when missing) and the text it wrote (a title or a path, "" for none)
+    """GetEvObjProp(hEvidence, propType): Returns a tuple - the host's number for the property (a number, an ID, a size, or a text's length, -1 when missing) and the property's text (a title, a name or a directory, "" for none)
 
     hEvidence: evidence object handle, as GetFirstEvObj, GetNextEvObj or GetEvObj return
         it (64-bit); 0 is answered without asking the host.
-    propType: 0 its number, 1 its ID, 2 its parent's ID, 6 its title, 7 its extended
-        title, 9 its size in bytes, 13 the evidence file's path (32-bit).
-    Returns (value, text): the host's number for the property (-1 when missing) and the
-        text it wrote for a text property (6, 7, 13), "" otherwise.
+    propType: texts that the host keeps: 6 the title, 9 the internal name, 10, 11; texts
+        written into a buffer: 7 the extended title, 8, 12, 13 the output directory;
+        numbers: 0 its number, 1 its ID, 2 its parent's ID, 3 short ID, 4 volume
+        snapshot ID, 16 its size in bytes, 17 file count, 18 flags, 19 file system, 20
+        and 21 a hash type and value, 30 and 31 time zones, 32 and 33 times, 40 and 41 a
+        second hash type and value, 50 data window (32-bit).
+    Returns (value, text): for 6, 9, 10 and 11 the text's length and the text (-1 and ""
+        when the host has none); for 7, 8, 12 and 13 the host's number (the length) and
+        the text it wrote; for the numbers the host's number and "".
 
     A negative first argument raises SystemError; the host is not called.
 
-    The host is not told the buffer's size; it gets one of 32768 characters.
+    Other property numbers raise ValueError without calling the host, 100 among them: it
+    would replace the evidence object's image.
+
+    For 6, 9, 10 and 11 the host answers a pointer to its own text: the text is copied
+    at once, at most 32768 characters, never the pointer's value. Every call hands the
+    host a buffer of 32768 characters, more than the MAX_PATH (260) it needs, as it is
+    not told the size.
 
     hEvidence 0 gives (-1, "").
 
-    Beyond the original 46: calls XWF_GetEvObjProp; the host's contract is believed
-    (recalled from the vendor's pages, not checked against a real host).
+    In xthost 6 is the image's file name, 9 its path in square brackets, 7 the file
+    name, 13 the run folder, 16 the image's size, 0, 1 and 2 the number 0, the ID 1 and
+    no parent (-1); the others -1.
+
+    Beyond the original 46: calls XWF_GetEvObjProp; the host's contract is confirmed
+    (two or more published definitions of the API agree); 9 showing the image's path and
+    the meaning of 100 rest on one source; 2 the parent's ID is believed.
     """

@@ -1,5 +1,10 @@
 // The case and its evidence objects: the case's properties, walking the
 // evidence objects, opening one as a volume and its properties.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "host/host_functions.h"
 #include "xwf/conventions.h"
 #include "xwf/functions.h"
@@ -13,10 +18,51 @@ PyObject* ValueAndText(std::int64_t value, const LongTextBuffer& text) {
     return Pack(FromSigned64(value), text.ToStr());
 }
 
+// The properties of XWF_GetCaseProp: 0 the case ID and 2 its creation time
+// (FILETIME) as the result; 1 title, 3 examiner, 5 case file, 6 case folder
+// written into the buffer.
+constexpr std::array<std::int32_t, 6> kCaseProperties = {0, 1, 2, 3, 5, 6};
+
+// How XWF_GetEvObjProp gives a property.
+enum class EvidenceAnswer { kPointer, kBuffer, kNumber, kRefused };
+
+EvidenceAnswer EvidenceAnswerOf(std::int32_t property) {
+    switch (property) {
+        // A pointer to the host's own text: 6 title, 9 internal name, 10, 11.
+        case 6: case 9: case 10: case 11: return EvidenceAnswer::kPointer;
+        // Text written into a buffer of MAX_PATH or more: 7 extended title,
+        // 8, 12, 13 the output directory.
+        case 7: case 8: case 12: case 13: return EvidenceAnswer::kBuffer;
+        // Numbers: number, ID, parent, short ID, snapshot ID, 16 size, file
+        // count, flags, file system, hash types and values, time zones,
+        // times, data window.
+        case 0: case 1: case 2: case 3: case 4: case 16: case 17: case 18: case 19: case 20: case 21:
+        case 30: case 31: case 32: case 33: case 40: case 41: case 50: return EvidenceAnswer::kNumber;
+        // 100 replaces the evidence object's image; others are not defined.
+        default: return EvidenceAnswer::kRefused;
+    }
+}
+
+// A host-owned text is copied at once and never read further than this,
+// whether or not a NUL comes first.
+constexpr std::size_t kHostTextUnits = 32768;
+
+// (length, text) of a text that the host answers as a pointer; (-1, "")
+// for a null pointer.
+PyObject* PointedText(std::int64_t answer) {
+    const auto* text = reinterpret_cast<const char16_t*>(static_cast<std::intptr_t>(answer));
+    if (text == nullptr) return Pack(FromSigned64(-1), FromUtf16(u"", 0));
+    const std::size_t length = static_cast<std::size_t>(std::find(text, text + kHostTextUnits, u'\0') - text);
+    return Pack(FromSigned64(static_cast<std::int64_t>(length)), FromUtf16(text, length));
+}
+
 }  // namespace
 
 PyObject* xwf_GetCaseProp(PyObject*, PyObject* const* args, Py_ssize_t count) {
-    return Call<Int32>(args, count, "GetCaseProp", [](std::int32_t property) {
+    return Call<Int32>(args, count, "GetCaseProp", [](std::int32_t property) -> PyObject* {
+        if (std::find(kCaseProperties.begin(), kCaseProperties.end(), property) == kCaseProperties.end())
+            return PyErr_Format(PyExc_ValueError, "propType %d is not a case property: use 0, 1, 2, 3, 5 or 6",
+                                property);
         LongTextBuffer text;
         const std::int64_t value = host::functions.XWF_GetCaseProp(nullptr, property, text.data(),
                                                                    static_cast<std::int32_t>(LongTextBuffer::kUnits));
@@ -58,14 +104,23 @@ PyObject* xwf_GetEvObj(PyObject*, PyObject* const* args, Py_ssize_t count) {
 }
 
 PyObject* xwf_GetEvObjProp(PyObject*, PyObject* const* args, Py_ssize_t count) {
-    return Call<GuardedHandle, Int32>(args, count, "GetEvObjProp", [](host::Handle evidence, std::int32_t property) {
-        LongTextBuffer text;
-        // The host is not told the buffer's size: it gets one as long as a
-        // path can be.
-        const std::int64_t value =
-            evidence == nullptr
-                ? -1
-                : host::functions.XWF_GetEvObjProp(evidence, static_cast<std::uint32_t>(property), text.data());
-        return ValueAndText(value, text);
-    });
+    return Call<GuardedHandle, Int32>(
+        args, count, "GetEvObjProp", [](host::Handle evidence, std::int32_t property) -> PyObject* {
+            const EvidenceAnswer answer = EvidenceAnswerOf(property);
+            if (answer == EvidenceAnswer::kRefused)
+                return PyErr_Format(PyExc_ValueError,
+                                    "propType %d is not an evidence object property that may be read", property);
+            if (evidence == nullptr) return Pack(FromSigned64(-1), FromUtf16(u"", 0));
+            // Every property gets a buffer as long as a path can be: the
+            // host is not told its size, and for some properties it is not
+            // known whether the host writes into it.
+            LongTextBuffer text;
+            const std::int64_t value =
+                host::functions.XWF_GetEvObjProp(evidence, static_cast<std::uint32_t>(property), text.data());
+            switch (answer) {
+                case EvidenceAnswer::kPointer: return PointedText(value);
+                case EvidenceAnswer::kBuffer: return ValueAndText(value, text);
+                default: return Pack(FromSigned64(value), FromUtf16(u"", 0));
+            }
+        });
 }

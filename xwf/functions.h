@@ -72,6 +72,7 @@ XWF_DECLARE(AllocConsole);
 XWF_DECLARE(ShouldStop);
 XWF_DECLARE(GetUserInput);
 XWF_DECLARE(GetItemType);
+XWF_DECLARE(GetFileFormatConsistency);
 XWF_DECLARE(SetItemType);
 XWF_DECLARE(SetItemInformation);
 XWF_DECLARE(GetFileCount);

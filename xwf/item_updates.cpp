@@ -1,7 +1,8 @@
 // Changing what the volume snapshot records of an item: an information
-// value (flags such as tagged, times), extracted metadata, a hash value.
+// value (times, flags such as tagged), extracted metadata, a hash value.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "host/host_functions.h"
@@ -11,9 +12,55 @@
 
 using namespace xwf;
 
+namespace {
+
+// Information types that XWF_SetItemInformation writes.
+constexpr std::int32_t kAttributes = 2;
+constexpr std::int32_t kDeletionStatus = 4;
+constexpr std::int32_t kFirstTime = 32;  // creation; up to 37, the internal creation time
+constexpr std::int32_t kLastTime = 37;
+constexpr std::int32_t kFlags = 3;        // read only: flags change through the next two
+constexpr std::int32_t kSetFlags = 64;    // the bits to set
+constexpr std::int32_t kClearFlags = 65;  // the bits to clear
+// The item flags that the host defines: directory, child objects,
+// subdirectories, virtual, hidden by the examiner, tagged, viewed, FAT
+// timestamps, Unix permissions, comment, extracted metadata, primary and
+// secondary hash. Any other bit means nothing the host promises.
+constexpr std::int64_t kDefinedFlags =
+    0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x80 | 0x400 | 0x1000 | 0x2000 | 0x4000 | 0x40000 | 0x100000;
+
+// Whether the host may be asked to write this value; if not, a ValueError
+// that says what to do instead is pending.
+bool IsWritableInformation(std::int32_t infoType, std::int64_t value) {
+    if (infoType == kSetFlags || infoType == kClearFlags) {
+        if ((value & ~kDefinedFlags) == 0) return true;
+        // PyErr_Format has no 64-bit hexadecimal conversion.
+        std::array<char, 96> message{};
+        std::snprintf(message.data(), message.size(), "flag bits 0x%llx are not item flags that the host defines",
+                      static_cast<unsigned long long>(value & ~kDefinedFlags));
+        PyErr_SetString(PyExc_ValueError, message.data());
+        return false;
+    }
+    if (infoType == kAttributes || infoType == kDeletionStatus || (infoType >= kFirstTime && infoType <= kLastTime))
+        return true;
+    if (infoType == kFlags) {
+        PyErr_SetString(PyExc_ValueError, "flags are set with infoType 64 and cleared with 65, not written as 3");
+        return false;
+    }
+    PyErr_Format(PyExc_ValueError,
+                 "infoType %d cannot be set; writable are 2 attributes, 4 deletion status, 32 to 37 times, and the "
+                 "flags through 64 (set) and 65 (clear)",
+                 infoType);
+    return false;
+}
+
+}  // namespace
+
 PyObject* xwf_SetItemInformation(PyObject*, PyObject* const* args, Py_ssize_t count) {
     return Call<ItemId, Int32, Int64>(
-        args, count, "SetItemInformation", [](std::int32_t itemId, std::int32_t infoType, std::int64_t value) {
+        args, count, "SetItemInformation",
+        [](std::int32_t itemId, std::int32_t infoType, std::int64_t value) -> PyObject* {
+            if (!IsWritableInformation(infoType, value)) return nullptr;
             return FromTruth(host::functions.XWF_SetItemInformation(itemId, infoType, value));
         });
 }

@@ -155,11 +155,16 @@ PyMethodDef methods[] = {
     XWF_METHOD(GetItemType,
                "GetItemType(itemID): Returns a tuple - the host's type status number, the type's description and its "
                "category (\"\" when the host gives none)"),
+    XWF_METHOD(GetFileFormatConsistency,
+               "GetFileFormatConsistency(itemID): Returns the consistency of the item's file format as the host "
+               "checked it: 0 unknown, 1 OK, 2 corrupt, 3 irregular; -1 on error"),
     XWF_METHOD(SetItemType,
-               "SetItemType(itemID, description, status): Sets the item's type description and type status, returns 0"),
+               "SetItemType(itemID, description, status): Sets the item's type description and type status, returns "
+               "True when the host made the change, False when not, None on hosts before v21.3 that do not tell"),
     XWF_METHOD(SetItemInformation,
-               "SetItemInformation(itemID, infoType, value): Sets an information value of the item (attributes, flags, "
-               "deletion status, times), returns True when the host took it"),
+               "SetItemInformation(itemID, infoType, value): Sets an information value of the item (2 attributes, 4 "
+               "deletion status, 32 to 37 times; flags are set with infoType 64 and cleared with 65), returns True "
+               "when the host took it"),
     XWF_METHOD(GetFileCount, "GetFileCount(dirID): Returns the number of files below the directory item, -1 on error"),
     XWF_METHOD(FindItem,
                "FindItem(parentID, name, flags, startID): Returns the ID of the first child of parentID with that "
@@ -177,8 +182,8 @@ PyMethodDef methods[] = {
                "AddSearchTerm(term, flags): Creates a search term and returns its ID, -1 on error (flags are optional: "
                "1 returns the ID of an existing term with the same text)"),
     XWF_METHOD(GetCaseProp,
-               "GetCaseProp(propType): Returns a tuple - the host's number for the property (the case ID, or a text's "
-               "length, -1 when missing) and the text it wrote (\"\" for none)"),
+               "GetCaseProp(propType): Returns a tuple - the host's number for the property (the case ID, its creation "
+               "time, or a text's length; negative when missing) and the text it wrote (\"\" for none)"),
     XWF_METHOD(GetFirstEvObj,
                "GetFirstEvObj(): Returns a handle to the case's first evidence object, 0 when there is none"),
     XWF_METHOD(GetNextEvObj,
@@ -191,7 +196,8 @@ PyMethodDef methods[] = {
                "GetEvObj(evObjID): Returns a handle to the evidence object with that ID, 0 when there is none"),
     XWF_METHOD(GetEvObjProp,
                "GetEvObjProp(hEvidence, propType): Returns a tuple - the host's number for the property (a number, an "
-               "ID or a size, -1 when missing) and the text it wrote (a title or a path, \"\" for none)"),
+               "ID, a size, or a text's length, -1 when missing) and the property's text (a title, a name or a "
+               "directory, \"\" for none)"),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -231,9 +231,9 @@ HOST_EXPORT std::int32_t XWF_GetItemType(std::int32_t itemId, char16_t* buffer, 
     Recorder("XWF_GetItemType") << itemId << Out{buffer} << unitsAndFlags;
     return currentAnswers.GetItemType ? currentAnswers.GetItemType(itemId, buffer, unitsAndFlags) : 0;
 }
-HOST_EXPORT void XWF_SetItemType(std::int32_t itemId, const char16_t* description, std::int32_t status) {
+HOST_EXPORT std::int32_t XWF_SetItemType(std::int32_t itemId, const char16_t* description, std::int32_t status) {
     Recorder("XWF_SetItemType") << itemId << Text{description} << status;
-    if (currentAnswers.SetItemType) currentAnswers.SetItemType(itemId, description, status);
+    return currentAnswers.SetItemType ? currentAnswers.SetItemType(itemId, description, status) : 0;
 }
 HOST_EXPORT std::int32_t XWF_SetItemInformation(std::int32_t itemId, std::int32_t type, std::int64_t value) {
     Recorder("XWF_SetItemInformation") << itemId << type << value;

@@ -64,7 +64,7 @@ struct Answers {
     std::function<std::int32_t()> ShouldStop;
     std::function<std::int64_t(const char16_t*, char16_t*, std::uint32_t, std::uint32_t)> GetUserInput;
     std::function<std::int32_t(std::int32_t, char16_t*, std::uint32_t)> GetItemType;
-    std::function<void(std::int32_t, const char16_t*, std::int32_t)> SetItemType;
+    std::function<std::int32_t(std::int32_t, const char16_t*, std::int32_t)> SetItemType;
     std::function<std::int32_t(std::int32_t, std::int32_t, std::int64_t)> SetItemInformation;
     std::function<std::uint32_t(std::int32_t)> GetFileCount;
     std::function<std::int32_t(std::int32_t, const char16_t*, std::uint32_t, std::int32_t)> FindItem1;

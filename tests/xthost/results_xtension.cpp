@@ -67,7 +67,7 @@ EXPORT std::int32_t XT_ProcessItemEx(std::int32_t id, void*, void*) {
     const std::u16string lone1(1, u'\xD800'), lone2(1, u'\xDC00');
     Host<AddCommentFn>("XWF_AddComment")(id, (u"tab\there\x01 \"q\" \\ " + lone1 + u"end").c_str(), 0);
     Host<AddToReportTableFn>("XWF_AddToReportTable")(id, (u"Table \"one\"\n" + lone2).c_str(), 1);
-    Host<SetItemInformationFn>("XWF_SetItemInformation")(id, 3, 0x20);
+    Host<SetItemInformationFn>("XWF_SetItemInformation")(id, 64, 0x20);  // sets the tagged flag
     Host<SetItemTypeFn>("XWF_SetItemType")(id, u"Type\x7f", 3);
     std::uint8_t set[16];
     for (std::uint8_t& byte : set) byte = 0xAB;

@@ -377,7 +377,7 @@ TEST(NoEvidence, ItemFunctionsAnswerNotAvailable) {
     EXPECT_EQ(XWF_GetFileCount(0), 0xFFFFFFFFu);
     EXPECT_EQ(XWF_FindItem1(0, u"x", 0, 0), -1);
     EXPECT_EQ(XWF_GetItemType(0, nullptr, 0x20000000 | 100), -1);
-    EXPECT_EQ(XWF_SetItemInformation(0, 3, 0x20), 0);
+    EXPECT_EQ(XWF_SetItemInformation(0, 64, 0x20), 0);
     EXPECT_EQ(XWF_AddExtractedMetadata(0, u"x", 0), 0);
     EXPECT_EQ(XWF_GetExtractedMetadata(0), nullptr);
     EXPECT_EQ(XWF_GetFirstEvObj(nullptr), nullptr);

@@ -34,25 +34,47 @@ std::function<void(testhost::Answers&)> Typed(const std::u16string& typed, std::
     };
 }
 
+// XWF_GetUserInput that answers `number` and fails the test if it is given
+// a buffer, as it must not be with flag 0x01.
+std::function<void(testhost::Answers&)> Number(std::int64_t number) {
+    return [number](testhost::Answers& a) {
+        a.GetUserInput = [number](const char16_t*, char16_t* buffer, std::uint32_t units, std::uint32_t) {
+            EXPECT_EQ(buffer, nullptr);
+            EXPECT_EQ(units, 0u);
+            return number;
+        };
+    };
+}
+
 TEST(XwfControl, GetUserInputGivesTheTextTheNumberOrNone) {
     const std::vector<HostCase> cases = {
         {"xwf.GetUserInput('Name?')", {"XWF_GetUserInput(\"Name?\", ptr, 4096, 0)"}, "'Ann'", Typed(u"Ann", 3)},
         {"xwf.GetUserInput('Name?', 2)", {"XWF_GetUserInput(\"Name?\", ptr, 4096, 2)"}, "''", Typed(u"", 0)},
-        // A preset is in the buffer when the host is called, and flag 0x20 says so.
-        {"xwf.GetUserInput('Name?', 0, 'Bo')", {"XWF_GetUserInput(\"Name?\", ptr, 4096, 32)"}, "'Bob'", Typed(u"b", 3)},
+        // A preset is simply in the buffer when the host is called: no flag
+        // says so (there is none).
+        {"xwf.GetUserInput('Name?', 0, 'Bo')", {"XWF_GetUserInput(\"Name?\", ptr, 4096, 0)"}, "'Bob'", Typed(u"b", 3)},
+        {"xwf.GetUserInput('Name?', 2, 'Bo')", {"XWF_GetUserInput(\"Name?\", ptr, 4096, 2)"}, "'Bo'", Typed(u"", 2)},
         {"len(xwf.GetUserInput('Name?', 0, 'x' * 4095))",
-         {"XWF_GetUserInput(\"Name?\", ptr, 4096, 32)"},
+         {"XWF_GetUserInput(\"Name?\", ptr, 4096, 0)"},
          "4095",
          [](testhost::Answers& a) {
              a.GetUserInput = [](const char16_t*, char16_t* buffer, std::uint32_t, std::uint32_t) {
                  return static_cast<std::int64_t>(std::u16string(buffer).size());
              };
          }},
-        // Flag 0x01: the answer is the number.
-        {"xwf.GetUserInput('How many?', 1)", {"XWF_GetUserInput(\"How many?\", ptr, 4096, 1)"}, "42", Typed(u"", 42)},
+        // 0x10 only hints at a password; it passes on as given.
+        {"xwf.GetUserInput('Password?', 0x10)", {"XWF_GetUserInput(\"Password?\", ptr, 4096, 16)"}, "'pw'",
+         Typed(u"pw", 2)},
+        {"xwf.GetUserInput('Password?', 0x12)", {"XWF_GetUserInput(\"Password?\", ptr, 4096, 18)"}, "''",
+         Typed(u"", 0)},
+        // Flag 0x01: the answer is the number, and the host gets no buffer.
+        {"xwf.GetUserInput('How many?', 1)", {"XWF_GetUserInput(\"How many?\", null, 0, 1)"}, "42", Number(42)},
+        {"xwf.GetUserInput('How many?', 0x11)", {"XWF_GetUserInput(\"How many?\", null, 0, 17)"}, "7", Number(7)},
+        // An empty preset is no preset.
+        {"xwf.GetUserInput('How many?', 1, '')", {"XWF_GetUserInput(\"How many?\", null, 0, 1)"}, "3", Number(3)},
         // Cancelled: None in either mode, whatever the buffer holds.
         {"xwf.GetUserInput('Name?')", {"XWF_GetUserInput(\"Name?\", ptr, 4096, 0)"}, "None", Typed(u"half", -1)},
-        {"xwf.GetUserInput('How many?', 1)", {"XWF_GetUserInput(\"How many?\", ptr, 4096, 1)"}, "None", Typed(u"", -1)},
+        {"xwf.GetUserInput('How many?', 1)", {"XWF_GetUserInput(\"How many?\", null, 0, 1)"}, "None", Number(-1)},
         // A host that fills the whole buffer: the text ends with it.
         {"len(xwf.GetUserInput('Name?'))",
          {"XWF_GetUserInput(\"Name?\", ptr, 4096, 0)"},
@@ -69,6 +91,19 @@ TEST(XwfControl, GetUserInputGivesTheTextTheNumberOrNone) {
         {"xwf.GetUserInput('Name?', '1')", {}, "TypeError"},
         {"xwf.GetUserInput('Name?', 2**32)", {}, "OverflowError"},
         {"xwf.GetUserInput('Name?', 0, 7)", {}, "TypeError"},
+    };
+    for (const HostCase& testCase : cases) Check(testCase);
+}
+
+TEST(XwfControl, GetUserInputRefusesWhatTheHostDoesNotTakeWithoutAsking) {
+    const std::vector<HostCase> cases = {
+        // No preset flag exists.
+        {"xwf.GetUserInput('Name?', 0x20, 'Bo')", {}, "ValueError: flags 0x20 are not GetUserInput's"},
+        {"xwf.GetUserInput('Name?', 0x04)", {}, "ValueError: flags 0x4 are not GetUserInput's"},
+        {"xwf.GetUserInput('Name?', 0x31)", {}, "ValueError: flags 0x20 are not GetUserInput's"},
+        {"xwf.GetUserInput('Name?', -1)", {}, "ValueError: flags 0xffffffec are not GetUserInput's"},
+        {"xwf.GetUserInput('How many?', 3)", {}, "ValueError: flags 0x01 (a number) and 0x02"},
+        {"xwf.GetUserInput('How many?', 1, '5')", {}, "ValueError: a preset cannot go with flag 0x01"},
     };
     for (const HostCase& testCase : cases) Check(testCase);
 }

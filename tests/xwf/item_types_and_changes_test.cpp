@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/host_version.h"
 #include "tests/xwf/script.h"
 
 namespace xwftest {
@@ -13,15 +14,16 @@ namespace {
 
 constexpr std::uint32_t kDescription = 0x20000000;
 constexpr std::uint32_t kCategory = 0x40000000;
+constexpr std::uint32_t kBufferUnits = 0xFFFF;
 
 // XWF_GetItemType that writes `description` or `category` as the flags ask,
-// never beyond the size in the low 24 bits, and answers `status`.
+// never beyond the size in the low 16 bits, and answers `status`.
 std::function<void(testhost::Answers&)> ItemType(std::int32_t status, std::u16string description,
                                                  std::u16string category) {
     return [=](testhost::Answers& a) {
         a.GetItemType = [=](std::int32_t, char16_t* buffer, std::uint32_t unitsAndFlags) {
             const std::u16string& text = (unitsAndFlags & kDescription) != 0 ? description : category;
-            if ((unitsAndFlags & (kDescription | kCategory)) != 0 && text.size() < (unitsAndFlags & 0xFFFFFF))
+            if ((unitsAndFlags & (kDescription | kCategory)) != 0 && text.size() < (unitsAndFlags & kBufferUnits))
                 WriteHostText(buffer, text);
             return status;
         };
@@ -41,20 +43,69 @@ TEST(XwfItemTypes, GetItemTypeAsksForDescriptionAndCategory) {
         {"[len(text) for text in xwf.GetItemType(17)[1:]]", bothCalls, "[1024, 1024]",
          [](testhost::Answers& a) {
              a.GetItemType = [](std::int32_t, char16_t* buffer, std::uint32_t unitsAndFlags) {
-                 std::fill_n(buffer, unitsAndFlags & 0xFFFFFF, u't');
+                 std::fill_n(buffer, unitsAndFlags & kBufferUnits, u't');
                  return 2;
              };
          }},
         {"xwf.GetItemType(-1)", {}, "SystemError"},
         {"xwf.GetItemType(2**31)", {}, "OverflowError"},
         {"xwf.GetItemType()", {}, "TypeError: GetItemType expected 1 argument, got 0"},
-        {"xwf.SetItemType(17, 'JPEG', 3)", {"XWF_SetItemType(17, \"JPEG\", 3)"}, "0"},
-        {"xwf.SetItemType(17, '', -1)", {"XWF_SetItemType(17, \"\", -1)"}, "0"},
+    };
+    for (const HostCase& testCase : cases) Check(testCase);
+}
+
+// XWF_GetItemType that answers `answer` when asked for the consistency
+// (0x80000000 and no text flag), and -9 for anything else.
+std::function<void(testhost::Answers&)> Consistency(std::int32_t answer) {
+    return [=](testhost::Answers& a) {
+        a.GetItemType = [=](std::int32_t, char16_t* buffer, std::uint32_t unitsAndFlags) {
+            // The host may write a short type name when no text is asked for.
+            if ((unitsAndFlags & kBufferUnits) > 3) WriteHostText(buffer, u"jpg");
+            return unitsAndFlags == (0x80000000u | 1024u) ? answer : -9;
+        };
+    };
+}
+
+TEST(XwfItemTypes, FileFormatConsistencyIsTheResultsSecondByte) {
+    const std::vector<std::string> call = {"XWF_GetItemType(17, ptr, 2147484672)"};
+    const std::vector<HostCase> cases = {
+        {"xwf.GetFileFormatConsistency(17)", call, "1", Consistency(0x0103)},
+        {"xwf.GetFileFormatConsistency(17)", call, "2", Consistency(0x0206)},
+        {"xwf.GetFileFormatConsistency(17)", call, "3", Consistency(0x0304)},
+        // A host before v19.3 leaves the byte 0: unknown.
+        {"xwf.GetFileFormatConsistency(17)", call, "0", Consistency(3)},
+        {"xwf.GetFileFormatConsistency(17)", call, "-1", Consistency(-1)},
+        {"xwf.GetFileFormatConsistency(-17)", {}, "SystemError"},
+        {"xwf.GetFileFormatConsistency()", {}, "TypeError: GetFileFormatConsistency expected 1 argument, got 0"},
+    };
+    for (const HostCase& testCase : cases) Check(testCase);
+}
+
+// A host of `version` (× 100) whose XWF_SetItemType answers `answer`.
+std::function<void(testhost::Answers&)> SetTypeOnHost(std::uint32_t version, std::int32_t answer) {
+    return [=](testhost::Answers& a) {
+        host::RecordHostVersion(version << 16 | 0x0509);  // with a service release and a language
+        a.SetItemType = [=](std::int32_t, const char16_t*, std::int32_t) { return answer; };
+    };
+}
+
+TEST(XwfItemTypes, SetItemTypeTellsSuccessOnlyFromVersion21Point3) {
+    const std::string call = "XWF_SetItemType(17, \"JPEG\", 2)";
+    const std::vector<HostCase> cases = {
+        {"xwf.SetItemType(17, 'JPEG', 2)", {call}, "True", SetTypeOnHost(2130, 1)},
+        // One host answered -1 for success: any non-zero value is.
+        {"xwf.SetItemType(17, 'JPEG', 2)", {call}, "True", SetTypeOnHost(2140, -1)},
+        {"xwf.SetItemType(17, 'JPEG', 2)", {call}, "False", SetTypeOnHost(2130, 0)},
+        // Before 21.3 the answer means nothing and is not read.
+        {"xwf.SetItemType(17, 'JPEG', 2)", {call}, "None", SetTypeOnHost(2120, 1)},
+        {"xwf.SetItemType(17, 'JPEG', 2)", {call}, "None", SetTypeOnHost(2129, 0)},
+        {"xwf.SetItemType(17, '', -1)", {"XWF_SetItemType(17, \"\", -1)"}, "True", SetTypeOnHost(2200, 7)},
         {"xwf.SetItemType(17, 5, 3)", {}, "TypeError"},
         {"xwf.SetItemType(17, 'JPEG')", {}, "TypeError: SetItemType expected 3 arguments, got 2"},
         {"xwf.SetItemType(-3, 'JPEG', 3)", {}, "SystemError"},
     };
     for (const HostCase& testCase : cases) Check(testCase);
+    host::RecordHostVersion(0);
 }
 
 TEST(XwfItemChanges, InformationFilesBelowAndChildrenByName) {
@@ -64,7 +115,6 @@ TEST(XwfItemChanges, InformationFilesBelowAndChildrenByName) {
         };
     };
     const std::vector<HostCase> cases = {
-        {"xwf.SetItemInformation(17, 3, 0x20)", {"XWF_SetItemInformation(17, 3, 32)"}, "True", tookIt(1)},
         {"xwf.SetItemInformation(17, 33, 2**60)",
          {"XWF_SetItemInformation(17, 33, 1152921504606846976)"},
          "False",
@@ -98,6 +148,43 @@ TEST(XwfItemChanges, InformationFilesBelowAndChildrenByName) {
         {"xwf.FindItem(5, b'a')", {}, "TypeError"},
         {"xwf.FindItem(5, 'a', 0, 2**31)", {}, "OverflowError"},
         {"xwf.FindItem(-1, 'a')", {}, "SystemError"},
+    };
+    for (const HostCase& testCase : cases) Check(testCase);
+}
+
+TEST(XwfItemChanges, SetItemInformationWritesOnlyWhatTheHostTakes) {
+    const auto tookIt = [](testhost::Answers& a) {
+        a.SetItemInformation = [](std::int32_t, std::int32_t, std::int64_t) { return 1; };
+    };
+    const std::string flagsMessage = "ValueError: flags are set with infoType 64 and cleared with 65";
+    const std::vector<HostCase> cases = {
+        // Flags: set through 64, cleared through 65.
+        {"xwf.SetItemInformation(17, 64, 0x20)", {"XWF_SetItemInformation(17, 64, 32)"}, "True", tookIt},
+        {"xwf.SetItemInformation(17, 65, 0x30)", {"XWF_SetItemInformation(17, 65, 48)"}, "True", tookIt},
+        {"xwf.SetItemInformation(17, 64, 0x400)", {"XWF_SetItemInformation(17, 64, 1024)"}, "True", tookIt},
+        {"xwf.SetItemInformation(17, 64, 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x80 | 0x400 | 0x1000 | 0x2000 | "
+         "0x4000 | 0x40000 | 0x100000)",
+         {"XWF_SetItemInformation(17, 64, 1340607)"},
+         "True",
+         tookIt},
+        {"xwf.SetItemInformation(17, 65, 0)", {"XWF_SetItemInformation(17, 65, 0)"}, "True", tookIt},
+        // Values: attributes, deletion status, the six times.
+        {"xwf.SetItemInformation(17, 2, 0x21)", {"XWF_SetItemInformation(17, 2, 33)"}, "True", tookIt},
+        {"xwf.SetItemInformation(17, 4, 1)", {"XWF_SetItemInformation(17, 4, 1)"}, "True", tookIt},
+        {"xwf.SetItemInformation(17, 32, 5)", {"XWF_SetItemInformation(17, 32, 5)"}, "True", tookIt},
+        {"xwf.SetItemInformation(17, 37, 5)", {"XWF_SetItemInformation(17, 37, 5)"}, "True", tookIt},
+        // Refused without a host call.
+        {"xwf.SetItemInformation(17, 3, 0x20)", {}, flagsMessage, tookIt},
+        {"xwf.SetItemInformation(17, 64, 0x40)", {}, "ValueError: flag bits 0x40 are not item flags", tookIt},
+        {"xwf.SetItemInformation(17, 65, 0x800 | 0x20)", {}, "ValueError: flag bits 0x800 are not", tookIt},
+        {"xwf.SetItemInformation(17, 64, 2**40)", {}, "ValueError: flag bits 0x10000000000 are not", tookIt},
+        {"xwf.SetItemInformation(17, 64, -1)", {}, "ValueError: flag bits 0xffffffffffeb8b40 are not", tookIt},
+        {"xwf.SetItemInformation(17, 1, 5)", {}, "ValueError: infoType 1 cannot be set", tookIt},
+        {"xwf.SetItemInformation(17, 5, 0)", {}, "ValueError: infoType 5 cannot be set", tookIt},
+        {"xwf.SetItemInformation(17, 31, 0)", {}, "ValueError: infoType 31 cannot be set", tookIt},
+        {"xwf.SetItemInformation(17, 38, 0)", {}, "ValueError: infoType 38 cannot be set", tookIt},
+        {"xwf.SetItemInformation(17, 66, 0)", {}, "ValueError: infoType 66 cannot be set", tookIt},
+        {"xwf.SetItemInformation(17, -1, 0)", {}, "ValueError: infoType -1 cannot be set", tookIt},
     };
     for (const HostCase& testCase : cases) Check(testCase);
 }

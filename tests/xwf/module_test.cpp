@@ -135,12 +135,17 @@ const std::vector<Entry> kTable = {
      "GetItemType(itemID): Returns a tuple - the host's type status number, the type's description and its category "
      "(\"\" when the host gives none)",
      "GetItemType", 1, 1},
+    {"GetFileFormatConsistency",
+     "GetFileFormatConsistency(itemID): Returns the consistency of the item's file format as the host checked it: 0 "
+     "unknown, 1 OK, 2 corrupt, 3 irregular; -1 on error",
+     "GetFileFormatConsistency", 1, 1},
     {"SetItemType",
-     "SetItemType(itemID, description, status): Sets the item's type description and type status, returns 0",
+     "SetItemType(itemID, description, status): Sets the item's type description and type status, returns True when "
+     "the host made the change, False when not, None on hosts before v21.3 that do not tell",
      "SetItemType", 3, 3},
     {"SetItemInformation",
-     "SetItemInformation(itemID, infoType, value): Sets an information value of the item (attributes, flags, deletion "
-     "status, times), returns True when the host took it",
+     "SetItemInformation(itemID, infoType, value): Sets an information value of the item (2 attributes, 4 deletion "
+     "status, 32 to 37 times; flags are set with infoType 64 and cleared with 65), returns True when the host took it",
      "SetItemInformation", 3, 3},
     {"GetFileCount", "GetFileCount(dirID): Returns the number of files below the directory item, -1 on error",
      "GetFileCount", 1, 1},
@@ -165,8 +170,8 @@ const std::vector<Entry> kTable = {
      "the ID of an existing term with the same text)",
      "AddSearchTerm", 1, 2},
     {"GetCaseProp",
-     "GetCaseProp(propType): Returns a tuple - the host's number for the property (the case ID, or a text's length, -1 "
-     "when missing) and the text it wrote (\"\" for none)",
+     "GetCaseProp(propType): Returns a tuple - the host's number for the property (the case ID, its creation time, or "
+     "a text's length; negative when missing) and the text it wrote (\"\" for none)",
      "GetCaseProp", 1, 1},
     {"GetFirstEvObj", "GetFirstEvObj(): Returns a handle to the case's first evidence object, 0 when there is none",
      "GetFirstEvObj", 0, 0},
@@ -181,8 +186,9 @@ const std::vector<Entry> kTable = {
     {"GetEvObj", "GetEvObj(evObjID): Returns a handle to the evidence object with that ID, 0 when there is none",
      "GetEvObj", 1, 1},
     {"GetEvObjProp",
-     "GetEvObjProp(hEvidence, propType): Returns a tuple - the host's number for the property (a number, an ID or a "
-     "size, -1 when missing) and the text it wrote (a title or a path, \"\" for none)",
+     "GetEvObjProp(hEvidence, propType): Returns a tuple - the host's number for the property (a number, an ID, a "
+     "size, or a text's length, -1 when missing) and the property's text (a title, a name or a directory, \"\" for "
+     "none)",
      "GetEvObjProp", 2, 2},
 };
 
@@ -296,7 +302,7 @@ TEST(XwfModule, SecondImportGivesTheSameModule) {
 // under the unpacking name, or PyArg_ParseTuple with the format) and then
 // returns null without an exception, as a refused negative ID or handle did.
 
-constexpr std::size_t kFunctionCount = 65;
+constexpr std::size_t kFunctionCount = 66;
 
 const char* FormatOf(const Entry& entry) { return entry.most == 1 ? "n" : "nl"; }
 

@@ -34,3 +34,5 @@ def XT_ProcessItemEx(item: int, handle: int, reserved: int) -> None:
     term: str = xwf.GetSearchTerm(0)  # type: ignore[assignment]
     xwf.SetHashValue(item, 1, b"00")  # type: ignore[arg-type]
     xwf.GetCaseProp()  # type: ignore[call-arg]
+    changed: bool = xwf.SetItemType(item, "JPEG", 2)  # type: ignore[assignment]
+    consistency: str = xwf.GetFileFormatConsistency(item)  # type: ignore[assignment]

@@ -51,14 +51,22 @@ def wrapped(text: str, indent: str, hanging: str = "") -> list[str]:
 CONTRACT_WORDS = {
     "believed": "believed (recalled from the vendor's pages, not checked against a real host)",
     "documented": "documented (from the vendor's pages)",
+    "confirmed": "confirmed (two or more published definitions of the API agree)",
+    "one source": "from one source (only one published definition says so)",
+    "disputed": "disputed (published definitions disagree)",
 }
+
+
+def contract_text(function: Function) -> str:
+    """How sure the host's contract is, with the parts less sure than the whole."""
+    return "; ".join((CONTRACT_WORDS[function.contract],) + function.contract_details)
 
 
 def beyond_text(function: Function) -> str:
     """The mark of a function beyond the original 46: the host functions it
     calls and how sure their contract is."""
     calls = " and ".join(function.host_functions)
-    return f"Beyond the original 46: calls {calls}; the host's contract is {CONTRACT_WORDS[function.contract]}."
+    return f"Beyond the original 46: calls {calls}; the host's contract is {contract_text(function)}."
 
 
 def stub_docstring(function: Function) -> str:
@@ -255,7 +263,7 @@ def function_section(function: Function) -> str:
     if function.beyond_original:
         calls = " and ".join(code(name) for name in function.host_functions)
         lines.append(f"- **Beyond the original 46.** Calls {calls}; the host's contract is "
-                     f"{CONTRACT_WORDS[function.contract]}.")
+                     f"{contract_text(function)}.")
     return "\n".join(lines)
 
 

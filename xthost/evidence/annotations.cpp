@@ -54,7 +54,11 @@ const Annotations::TypeNote* Annotations::TypeOf(std::int32_t item) const {
     return found != types_.end() ? &found->second : nullptr;
 }
 
-void Annotations::SetFlags(std::int32_t item, std::uint32_t flags) { flags_[item] = flags & item_flag::kSettable; }
+void Annotations::SetFlagBits(std::int32_t item, std::uint32_t bits) { flags_[item] |= bits & item_flag::kSettable; }
+
+void Annotations::ClearFlagBits(std::int32_t item, std::uint32_t bits) {
+    flags_[item] &= ~(bits & item_flag::kSettable);
+}
 
 std::uint32_t Annotations::Flags(std::int32_t item) const {
     auto found = flags_.find(item);

@@ -42,9 +42,10 @@ public:
     void SetType(std::int32_t item, std::u16string_view description, std::int32_t status);
     const TypeNote* TypeOf(std::int32_t item) const;
 
-    // The settable item flags (item_flag::kSettable) as last set; 0 when
-    // never set.
-    void SetFlags(std::int32_t item, std::uint32_t flags);
+    // The settable item flags (item_flag::kSettable) that are set; 0 when
+    // never set. Bits outside them are left alone.
+    void SetFlagBits(std::int32_t item, std::uint32_t bits);
+    void ClearFlagBits(std::int32_t item, std::uint32_t bits);
     std::uint32_t Flags(std::int32_t item) const;
     // Other information values set (attributes, deletion status, times), by
     // information type; false when the type was never set for the item.

@@ -18,9 +18,10 @@ inline constexpr std::uint32_t kVirtual = 0x8;
 inline constexpr std::uint32_t kHiddenByExaminer = 0x10;
 inline constexpr std::uint32_t kTagged = 0x20;
 inline constexpr std::uint32_t kViewed = 0x80;
-inline constexpr std::uint32_t kExcluded = 0x400;
-// The flags an X-Tension may set; the others follow from the evidence.
-inline constexpr std::uint32_t kSettable = kHiddenByExaminer | kTagged | kViewed | kExcluded;
+inline constexpr std::uint32_t kFatTimestamps = 0x400;
+// The flags an X-Tension may set and clear (information types 64 and 65);
+// the others follow from the evidence.
+inline constexpr std::uint32_t kSettable = kHiddenByExaminer | kTagged | kViewed;
 inline constexpr std::uint32_t kUnixPermissions = 0x1000;
 inline constexpr std::uint32_t kHasComment = 0x2000;
 inline constexpr std::uint32_t kPrimaryHash = 0x40000;

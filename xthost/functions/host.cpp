@@ -98,4 +98,6 @@ const FileType* Host::TypeOf(Volume& volume, std::int32_t id) {
     return &types_.emplace(key, std::move(type)).first->second;
 }
 
+const char16_t* Host::KeptText(std::u16string text) { return keptTexts_.insert(std::move(text)).first->c_str(); }
+
 }  // namespace xthost

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,15 @@ public:
     // `inputsUsed` of them have been answered.
     std::vector<std::u16string> inputs;
     std::size_t inputsUsed = 0;
-    // The case: its title and examiner (empty when not given) and its folder.
+    // The case: its title and examiner (empty when not given), its folder
+    // and its creation time (FILETIME; 0 unknown).
     std::u16string caseTitle;
     std::u16string examiner;
     std::u16string caseFolder;
+    std::int64_t caseCreated = 0;
+    // Texts of the evidence object that XWF_GetEvObjProp hands out as
+    // pointers, kept for the run (node-based: a pointer stays valid).
+    const char16_t* KeptText(std::u16string text);
 
 private:
     Host() = default;
@@ -98,6 +104,7 @@ private:
     std::map<std::pair<const Volume*, std::int32_t>, FileType> types_;
     std::unique_ptr<MessageWindow> messages_;
     std::unique_ptr<ProgressWindow> progress_;
+    std::set<std::u16string> keptTexts_;
 };
 
 }  // namespace xthost

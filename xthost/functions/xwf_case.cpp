@@ -1,6 +1,7 @@
 // The case of a run: its search terms (those of --search and those that
-// X-Tensions add), its properties (--case-title, --examiner, the run folder)
-// and its one evidence object, the evidence of the run.
+// X-Tensions add), its properties (--case-title, --examiner, the run folder,
+// the run's start as its creation time) and its one evidence object, the
+// evidence of the run.
 #include <algorithm>
 
 #include "xthost/functions/xwf_support.h"
@@ -15,24 +16,33 @@ constexpr std::size_t kMaxSearchTermUnits = 90;
 constexpr std::uint32_t kReuseExistingTerm = 0x01;
 
 // Properties of XWF_GetCaseProp.
-enum CaseProperty : std::int32_t { kCaseTitle = 2, kExaminer = 3, kCaseFolder = 6 };
+enum CaseProperty : std::int32_t {
+    kCaseId = 0,
+    kCaseTitle = 1,
+    kCaseCreated = 2,
+    kExaminer = 3,
+    kCaseFile = 5,
+    kCaseFolder = 6,
+};
 
-// Properties of XWF_GetEvObjProp.
+// Properties of XWF_GetEvObjProp: 6 and 9 are answered as pointers to text
+// the host keeps, 7 and 13 written into the buffer, the rest as numbers.
 enum EvidenceProperty : std::uint32_t {
     kNumber = 0,
     kId = 1,
     kParentId = 2,
     kTitle = 6,
     kExtendedTitle = 7,
-    kSize = 9,
-    kPath = 13,
+    kInternalName = 9,
+    kOutputDirectory = 13,
+    kSize = 16,
 };
 // The run's one evidence object.
 constexpr std::int64_t kEvidenceNumber = 0;
 constexpr std::uint32_t kEvidenceId = 1;
-// The host is believed to write evidence texts into a buffer of at least
-// this many units, which it is not told the size of.
-constexpr std::size_t kEvidenceTextUnits = 1024;
+// The host writes evidence texts into a buffer that it is not told the size
+// of, and that must hold MAX_PATH units: never more than that.
+constexpr std::size_t kEvidenceTextUnits = 260;
 
 // Writes `text` into a buffer of `units` (its NUL included, the text cut to
 // fit) and answers its length; -1 for no text.
@@ -44,6 +54,11 @@ std::int64_t WriteText(const std::u16string& text, void* buffer, std::size_t uni
     std::copy_n(text.data(), length, out);
     out[length] = u'\0';
     return static_cast<std::int64_t>(length);
+}
+
+// A pointer handed over as XWF_GetEvObjProp's result.
+std::int64_t AsResult(const char16_t* text) {
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(text));
 }
 
 // The run's evidence when `handle` is its evidence object's handle.
@@ -86,9 +101,14 @@ std::int64_t XWF_GetCaseProp(void*, std::int32_t property, void* buffer, std::in
         const std::size_t units = bufferUnits > 0 ? static_cast<std::size_t>(bufferUnits) : 0;
         switch (property) {
             case kCaseTitle: return WriteText(host.caseTitle, buffer, units);
+            case kCaseCreated: return host.caseCreated != 0 ? host.caseCreated : -1;
             case kExaminer: return WriteText(host.examiner, buffer, units);
             case kCaseFolder: return WriteText(host.caseFolder, buffer, units);
-            default: return -1;  // no case file, so no case ID or path either
+            // The run's case has no case file, so neither an ID kept in one
+            // nor its path.
+            case kCaseId:
+            case kCaseFile:
+            default: return -1;
         }
     });
 }
@@ -114,14 +134,18 @@ std::int64_t XWF_GetEvObjProp(void* evidence, std::uint32_t property, void* buff
     return Guarded<std::int64_t>(-1, [&]() -> std::int64_t {
         const Evidence* target = EvidenceOf(evidence);
         if (target == nullptr) return -1;
+        Host& host = Host::Instance();
         switch (property) {
             case kNumber: return kEvidenceNumber;
             case kId: return kEvidenceId;
             case kParentId: return -1;
-            case kTitle:
+            case kTitle: return AsResult(host.KeptText(ToUtf16(target->FileName())));
+            // One host shows the image's path in square brackets.
+            case kInternalName: return AsResult(host.KeptText(u"[" + ToUtf16(target->Path()) + u"]"));
             case kExtendedTitle: return WriteText(ToUtf16(target->FileName()), buffer, kEvidenceTextUnits);
+            // Where the case's output goes: the run folder.
+            case kOutputDirectory: return WriteText(host.caseFolder, buffer, kEvidenceTextUnits);
             case kSize: return target->Size();
-            case kPath: return WriteText(ToUtf16(target->Path()), buffer, kEvidenceTextUnits);
             default: return -1;
         }
     });

@@ -49,7 +49,7 @@ XTHOST_EXPORT void XWF_SetItemOfs(std::int32_t itemId, std::int64_t fileSystemIn
 XTHOST_EXPORT std::int64_t XWF_GetItemInformation(std::int32_t itemId, std::int32_t infoType, std::int32_t* success);
 XTHOST_EXPORT XwfBool XWF_SetItemInformation(std::int32_t itemId, std::int32_t infoType, std::int64_t value);
 XTHOST_EXPORT std::int32_t XWF_GetItemType(std::int32_t itemId, char16_t* description, std::uint32_t lengthAndFlags);
-XTHOST_EXPORT void XWF_SetItemType(std::int32_t itemId, const char16_t* description, std::int32_t status);
+XTHOST_EXPORT std::int32_t XWF_SetItemType(std::int32_t itemId, const char16_t* description, std::int32_t status);
 XTHOST_EXPORT std::int32_t XWF_GetItemParent(std::int32_t itemId);
 XTHOST_EXPORT void XWF_SetItemParent(std::int32_t childId, std::int32_t parentId);
 

@@ -20,6 +20,8 @@ enum : std::int32_t {
     kLinkCount = 6,
     kFileCount = 11,
     kFirstTime = 32,  // creation; 33 to 37 follow in ItemTime order
+    kSetFlags = 64,   // XWF_SetItemInformation: the flag bits to set
+    kClearFlags = 65, // and to clear
 };
 }  // namespace info
 using namespace info;
@@ -37,9 +39,10 @@ std::uint32_t FlagsOf(Volume& volume, std::int32_t id) {
     return flags;
 }
 
-// Whether an X-Tension may set an information type, and which.
-bool IsSettable(std::int32_t type) {
-    return type == kAttributes || type == kFlags || type == kDeletion ||
+// Whether an X-Tension may write an information type as a value. The flags
+// (type 3) are only read; they change through kSetFlags and kClearFlags.
+bool IsWritableValue(std::int32_t type) {
+    return type == kAttributes || type == kDeletion ||
            (type >= kFirstTime && type < kFirstTime + static_cast<std::int32_t>(kTimeCount));
 }
 
@@ -90,6 +93,9 @@ std::int32_t XWF_CreateFile(const char16_t*, std::uint32_t, std::int32_t, void*)
 
 namespace {
 
+// Flag 0x01 of XWF_FindItem1 reads as "include deleted items" in one
+// definition of the API and as "match the name case-sensitively" in
+// another. xthost's choice is the first; names match without regard to case.
 constexpr std::uint32_t kIncludeDeleted = 0x01;
 
 bool SameNameIgnoringCase(std::u16string_view left, std::u16string_view right) {
@@ -168,11 +174,20 @@ std::int64_t XWF_GetItemInformation(std::int32_t itemId, std::int32_t infoType, 
 XwfBool XWF_SetItemInformation(std::int32_t itemId, std::int32_t infoType, std::int64_t value) {
     return Guarded<XwfBool>(0, [&] {
         Volume* volume = CurrentVolume();
-        if (volume == nullptr || volume->Snapshot().Find(itemId) == nullptr || !IsSettable(infoType)) return 0;
-        if (infoType == kFlags)
-            volume->Notes().SetFlags(itemId, static_cast<std::uint32_t>(value));
-        else
-            volume->Notes().SetValue(itemId, infoType, value);
+        if (volume == nullptr || volume->Snapshot().Find(itemId) == nullptr) return 0;
+        if (infoType == kSetFlags || infoType == kClearFlags) {
+            // Only the examiner's flags change; a bit that the evidence
+            // decides (directory, hashes, ...) refuses the whole call.
+            if ((value & ~static_cast<std::int64_t>(item_flag::kSettable)) != 0) return 0;
+            const auto bits = static_cast<std::uint32_t>(value);
+            if (infoType == kSetFlags)
+                volume->Notes().SetFlagBits(itemId, bits);
+            else
+                volume->Notes().ClearFlagBits(itemId, bits);
+            return 1;
+        }
+        if (!IsWritableValue(infoType)) return 0;
+        volume->Notes().SetValue(itemId, infoType, value);
         return 1;
     });
 }
@@ -180,16 +195,46 @@ XwfBool XWF_SetItemInformation(std::int32_t itemId, std::int32_t infoType, std::
 namespace {
 
 // What XWF_GetItemType writes, chosen by the high bits of its third
-// argument; the low 24 bits are the buffer's size in units.
+// argument; the low 16 bits are the buffer's size in units.
 constexpr std::uint32_t kTypeDescription = 0x20000000;
 constexpr std::uint32_t kTypeCategory = 0x40000000;
-constexpr std::uint32_t kTypeBufferUnits = 0x00FFFFFF;
+constexpr std::uint32_t kTypeBufferUnits = 0x0000FFFF;
+// The result's bits 8 to 15 then give the file format's consistency.
+constexpr std::uint32_t kTypeConsistency = 0x80000000;
+namespace consistency {
+constexpr std::int32_t kUnknown = 0;
+constexpr std::int32_t kOk = 1;
+}  // namespace consistency
 
 void WriteTypeText(char16_t* buffer, std::uint32_t units, std::u16string_view text) {
     if (buffer == nullptr || units == 0) return;
     const std::size_t length = std::min<std::size_t>(text.size(), units - 1);
     std::copy_n(text.data(), length, buffer);
     buffer[length] = u'\0';
+}
+
+// A status set through XWF_SetItemType, in that function's own legend (-1
+// insignificant, 0 not in the list, 1 not confirmed, 2 confirmed, 3 and
+// above mismatch detected), in the legend XWF_GetItemType answers in.
+std::int32_t ReadStatusOfSetStatus(std::int32_t set) {
+    namespace status = type_status;
+    switch (set) {
+        case -1: return status::kTooSmall;  // too small to be significant
+        case 0: return status::kTotallyUnknown;
+        case 1: return status::kNotConfirmed;
+        case 2: return status::kConfirmed;
+        default: return status::kMismatch;  // 3 and above; below -1 is never kept
+    }
+}
+
+// xthost checks no file format in depth. libmagic recognising the data as
+// a type of its own (not just "data") says that the format's start is what
+// it claims: that is OK; anything else is unknown. Never corrupt or irregular.
+std::int32_t ConsistencyOf(const FileType& detected) {
+    namespace status = type_status;
+    const bool recognised = detected.status == status::kConfirmed || detected.status == status::kNotConfirmed ||
+                            detected.status == status::kNewlyIdentified || detected.status == status::kMismatch;
+    return recognised ? consistency::kOk : consistency::kUnknown;
 }
 
 }  // namespace
@@ -207,15 +252,20 @@ std::int32_t XWF_GetItemType(std::int32_t itemId, char16_t* buffer, std::uint32_
             WriteTypeText(buffer, units, description);
         else if ((unitsAndFlags & kTypeCategory) != 0)
             WriteTypeText(buffer, units, detected->category);
-        return set != nullptr ? set->status : detected->status;
+        const std::int32_t status = set != nullptr ? ReadStatusOfSetStatus(set->status) : detected->status;
+        if (status < 0 || (unitsAndFlags & kTypeConsistency) == 0) return status;
+        return status | (ConsistencyOf(*detected) << 8);
     });
 }
 
-void XWF_SetItemType(std::int32_t itemId, const char16_t* description, std::int32_t status) {
-    Guarded([&] {
+// Success (1) or failure (0), as hosts from v21.3 answer; xthost plays 21.4.
+std::int32_t XWF_SetItemType(std::int32_t itemId, const char16_t* description, std::int32_t status) {
+    return Guarded<std::int32_t>(0, [&] {
         Volume* volume = CurrentVolume();
-        if (volume == nullptr || volume->Snapshot().Find(itemId) == nullptr) return;
+        // -1 is the least status the setting legend has.
+        if (volume == nullptr || volume->Snapshot().Find(itemId) == nullptr || status < -1) return 0;
         volume->Notes().SetType(itemId, TextArgument(description), status);
+        return 1;
     });
 }
 

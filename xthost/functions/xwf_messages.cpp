@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "xthost/functions/contract_fault.h"
 #include "xthost/functions/xwf_support.h"
 #include "xthost/terminal/screen.h"
 #include "xthost/text.h"
@@ -15,10 +16,31 @@ using namespace xthost;
 
 namespace {
 
-// Flags of XWF_GetUserInput.
+// Flags of XWF_GetUserInput; there are no others. 0x10 hints at a
+// password, and the host does not act on it: the input is not hidden.
 constexpr std::uint32_t kPositiveNumber = 0x01;
 constexpr std::uint32_t kEmptyAllowed = 0x02;
-constexpr std::uint32_t kPreset = 0x20;
+constexpr std::uint32_t kPasswordHint = 0x10;
+constexpr std::uint32_t kKnownFlags = kPositiveNumber | kEmptyAllowed | kPasswordHint;
+
+// What breaks XWF_GetUserInput's contract, or null when nothing does.
+const char* InputContractFault(const char16_t* buffer, std::uint32_t bufferUnits, std::uint32_t flags) {
+    if ((flags & ~kKnownFlags) != 0) return "a flag other than 0x01, 0x02 and 0x10";
+    if ((flags & kPositiveNumber) == 0) return nullptr;
+    if ((flags & kEmptyAllowed) != 0) return "flag 0x01 together with 0x02";
+    if (buffer != nullptr || bufferUnits != 0) return "flag 0x01 with a buffer (it must be null and its length 0)";
+    return nullptr;
+}
+
+// The number typed, -1 for anything but a positive number.
+std::int64_t PositiveNumber(const std::u16string& answer) {
+    const std::string digits = ToUtf8(answer);
+    if (digits.empty() || digits.size() > 18 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    const std::int64_t number = std::stoll(digits);
+    return number > 0 ? number : -1;
+}
 
 // The examiner's answer: the next --input, else a line typed at the
 // terminal (the prompt shown on the host's error stream), else nothing, as
@@ -49,19 +71,18 @@ void XWF_OutputMessage(const char16_t* message, std::uint32_t flags) {
 std::int64_t XWF_GetUserInput(const char16_t* prompt, char16_t* buffer, std::uint32_t bufferUnits,
                               std::uint32_t flags) {
     return Guarded<std::int64_t>(-1, [&]() -> std::int64_t {
+        if (const char* fault = InputContractFault(buffer, bufferUnits, flags)) {
+            ReportContractFault("XWF_GetUserInput", fault);
+            return -1;
+        }
+        // Text already in the buffer is the preset; an empty answer keeps it.
+        const std::u16string preset =
+            buffer != nullptr && bufferUnits > 0 ? std::u16string(buffer, BoundedLength(buffer, bufferUnits - 1))
+                                                 : std::u16string();
         std::u16string answer;
         if (!NextAnswer(prompt, answer)) return -1;
-        // An empty answer keeps the preset.
-        if (answer.empty() && (flags & kPreset) != 0 && buffer != nullptr && bufferUnits > 0)
-            answer = std::u16string(buffer, BoundedLength(buffer, bufferUnits - 1));
-        if ((flags & kPositiveNumber) != 0) {
-            const std::string digits = ToUtf8(answer);
-            if (digits.empty() || digits.size() > 18 ||
-                !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                return -1;
-            const std::int64_t number = std::stoll(digits);
-            return number > 0 ? number : -1;
-        }
+        if ((flags & kPositiveNumber) != 0) return PositiveNumber(answer);
+        if (answer.empty()) answer = preset;
         if (answer.empty() && (flags & kEmptyAllowed) == 0) return -1;
         if (buffer == nullptr || bufferUnits == 0) return -1;
         const std::size_t length = std::min<std::size_t>(answer.size(), bufferUnits - 1);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "xthost/evidence/evidence.h"
+#include "xthost/evidence/file_time.h"
 #include "xthost/functions/host.h"
 #include "xthost/run/entry_watch.h"
 #include "xthost/run/exit_reason.h"
@@ -99,6 +101,8 @@ void PrepareHost(Host& host, Evidence& evidence, const Options& options) {
     host.examiner = ToUtf16(options.examiner);
     // Runs take place in the run folder, beside the arranged copy of xthost.
     host.caseFolder = ToUtf16(ExecutableFolder());
+    // The case is made for the run: it was created when the run started.
+    host.caseCreated = ToFileTime(std::time(nullptr), 0);
     for (const auto& volume : evidence.Volumes()) volume->block = options.block;
 }
 

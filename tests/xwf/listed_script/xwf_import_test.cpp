@@ -22,4 +22,35 @@ TEST_F(ScriptHost, ListedScriptImportsXwfAndReachesTheHost) {
     quillon.Done(nullptr);
 }
 
+struct VersionCase {
+    std::uint32_t version;  // XT_Init's argument
+    const char* answer;     // what SetItemType gives the script
+};
+
+// The host's version comes from each XT_Init, release and language bits
+// aside: SetItemType reads the host's answer only from v21.3 on.
+TEST_F(ScriptHost, SetItemTypeReadsTheAnswerOfHostsFromVersion21Point3) {
+    const auto script = scripts.Write("typing.py",
+                                      "import xwf\n"
+                                      "def XT_ProcessItem(item, record):\n"
+                                      "    xwf.OutputMessage(repr(xwf.SetItemType(item, 'JPEG', 2)), 0)\n");
+    testhost::WriteScriptList({script.string()});
+    const VersionCase cases[] = {
+        {2130u << 16, "True"},
+        {2120u << 16 | 0x0A07, "None"},  // service release 10, language 7
+        {2140u << 16, "True"},
+        {1930u << 16, "None"},
+    };
+    for (const VersionCase& c : cases) {
+        SCOPED_TRACE(c.version >> 16);
+        ASSERT_EQ(quillon.Init(c.version, 0x01, nullptr, nullptr), 1);
+        testhost::Reset();
+        testhost::answers().SetItemType = [](std::int32_t, const char16_t*, std::int32_t) { return -1; };
+        EXPECT_EQ(quillon.ProcessItem(17, nullptr), 0);
+        EXPECT_EQ(testhost::MessageTexts(), std::vector<std::string>{std::string("typing.py: ") + c.answer});
+        EXPECT_EQ(testhost::CallsTo("XWF_SetItemType").size(), 1u);
+        quillon.Done(nullptr);
+    }
+}
+
 }  // namespace
