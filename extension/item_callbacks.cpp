@@ -4,6 +4,7 @@
 #include "extension/call_pass.h"
 #include "extension/export_guard.h"
 #include "extension/exports.h"
+#include "host/opened_items.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ QUILLON_EXPORT std::int32_t XT_Prepare(void* volume, void* evidence, std::uint32
 QUILLON_EXPORT std::int32_t XT_Finalize(void* volume, void* evidence, std::uint32_t operationType, void* reserved) {
     return extension::GuardExport("XT_Finalize", 0, [&] {
         ForwardVolumeCall(EntryPoint::kFinalize, volume, evidence, operationType, reserved);
+        // The operation on this volume is over: the items the scripts opened
+        // and left open are closed now.
+        host::CloseOpenedItems();
         return 0;
     });
 }

@@ -13,6 +13,8 @@
 #include "extension/startup_forwarding.h"
 #include "host/host_functions.h"
 #include "host/host_version.h"
+#include "host/opened_items.h"
+#include "host/optional_host_functions.h"
 #include "xwf/module.h"
 
 namespace {
@@ -39,6 +41,7 @@ void RegisterBuiltinModules() {
 
 std::int32_t StartExtension(std::uint32_t version, std::uint32_t flags, void* mainWindow, void* licenseInfo) {
     extension::ResetScriptState();
+    host::DiscardOpenedItems();
     // Each start may come from another host; a failed start still records it.
     host::RecordHostVersion(version);
 
@@ -46,6 +49,8 @@ std::int32_t StartExtension(std::uint32_t version, std::uint32_t flags, void* ma
         WriteStartupMessage(u"Failed to obtain function pointers\n");
         return -1;
     }
+    // A host without one of these still runs everything else.
+    host::ObtainOptionalFunctionPointers();
     if (!extension::BindPythonLibrary()) {
         const std::u16string message =
             u"Failed to initialize Python: no usable CPython 3.10 or later (64-bit python3.dll) was found " +
@@ -71,6 +76,9 @@ std::int32_t StartExtension(std::uint32_t version, std::uint32_t flags, void* ma
 
 std::int32_t StopExtension(void* reserved) {
     extension::ForwardDone(reserved);
+    // What the scripts opened and left open, closed while the host still
+    // expects calls.
+    host::CloseOpenedItems();
 
     // The interpreter keeps running for the next start; only the run's hold
     // on __main__ ends.

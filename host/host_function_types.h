@@ -10,6 +10,9 @@ namespace host {
 
 using Handle = void*;
 
+// `which` is a selector, not a pointer: null the physical size, 1 the
+// logical size, 2 the valid data length.
+using GetSizeFn = std::int64_t (*)(Handle volumeOrItem, void* which);
 using GetVolumeNameFn = void (*)(Handle volume, char16_t* name, std::uint32_t nameType);
 using GetVolumeInformationFn = void (*)(Handle volume, std::int32_t* fileSystem, std::uint32_t* bytesPerSector,
                                         std::uint32_t* sectorsPerCluster, std::int64_t* clusterCount,
@@ -69,7 +72,7 @@ using CloseEvObjFn = void (*)(Handle evidence);
 using GetEvObjFn = Handle (*)(std::uint32_t evidenceId);
 using GetEvObjPropFn = std::int64_t (*)(Handle evidence, std::uint32_t property, void* buffer);
 
-// The 19 names that the extension looks up but never calls.
+// The 18 names that the extension looks up but never calls.
 using UncalledFn = void (*)();
 
 }  // namespace host

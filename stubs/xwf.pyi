@@ -114,8 +114,8 @@ def GetItemIDForSector(hVolume: int, sector: int, /) -> int:
 def Read(hVolumeOrItem: int, offset: int, byteCount: int, /) -> bytearray:
     """Read(hVolume, sector, byteCount): Returns bytearray read from offset in volume
 
-    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx); not an
-        item ID (64-bit).
+    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx,
+        OpenItem); not an item ID (64-bit).
     offset: byte offset from the start of the volume or the item (64-bit).
     byteCount: number of bytes to read, 0 to 2147483647 (32-bit).
     Returns exactly byteCount bytes.
@@ -428,8 +428,8 @@ def GetExtractedMetadata(itemID: int, /) -> str:
 def GetPhysicalSize(hVolumeOrItem: int, /) -> int:
     """GetPhysicalSize(hVolumeOrHItem): Returns the physical size of an item
 
-    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx); not an
-        item ID (64-bit).
+    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx,
+        OpenItem); not an item ID (64-bit).
     Returns the allocated size of an item, or the size of a volume, in bytes (64-bit
         signed); -1 for an unknown handle.
 
@@ -441,8 +441,8 @@ def GetPhysicalSize(hVolumeOrItem: int, /) -> int:
 def GetLogicalSize(hVolumeOrItem: int, /) -> int:
     """GetLogicalSize(hVolumeOrHItem): Returns the logical size of an item
 
-    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx); not an
-        item ID (64-bit).
+    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx,
+        OpenItem); not an item ID (64-bit).
     Returns the logical size in bytes (64-bit signed); -1 for an unknown handle.
 
     A negative first argument raises SystemError; the host is not called.
@@ -453,8 +453,8 @@ def GetLogicalSize(hVolumeOrItem: int, /) -> int:
 def GetDataLength(hVolumeOrItem: int, /) -> int:
     """GetDataLength(hVolumeOrHItem): Returns the valid data length of a file
 
-    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx); not an
-        item ID (64-bit).
+    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx,
+        OpenItem); not an item ID (64-bit).
     Returns the valid data length in bytes (64-bit signed); -1 for an unknown handle.
 
     A negative first argument raises SystemError; the host is not called.
@@ -478,8 +478,8 @@ def GetFileAttributes(hItem: int, /) -> int:
 def GetFilePath(hVolumeOrItem: int, /) -> str:
     """GetFilePath(hVolumeOrHItem): Returns the file path, if available, or just the filename
 
-    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx); not an
-        item ID (64-bit).
+    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx,
+        OpenItem); not an item ID (64-bit).
     Returns the item's path, or its name alone when it has no path; "" for an unknown
         handle.
 
@@ -491,8 +491,8 @@ def GetFilePath(hVolumeOrItem: int, /) -> str:
 def GetPureName(hVolumeOrItem: int, /) -> str:
     """GetPureName(hVolumeOrHItem): Returns the pure name
 
-    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx); not an
-        item ID (64-bit).
+    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx,
+        OpenItem); not an item ID (64-bit).
     Returns the item's name without its path; "" for an unknown handle.
 
     A negative first argument raises SystemError; the host is not called.
@@ -503,8 +503,8 @@ def GetPureName(hVolumeOrItem: int, /) -> str:
 def GetParentVolume(hVolumeOrItem: int, /) -> int:
     """GetParentVolume(hVolumeOrHItem): Returns a handle to the parent volume
 
-    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx); not an
-        item ID (64-bit).
+    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx,
+        OpenItem); not an item ID (64-bit).
     Returns the volume handle (all 64 bits, unsigned); 0 for an unknown handle.
 
     A negative first argument raises SystemError; the host is not called.
@@ -515,8 +515,8 @@ def GetParentVolume(hVolumeOrItem: int, /) -> int:
 def GetWindow(hVolumeOrItem: int, /) -> int:
     """GetWindow(hVolumeOrHItem): the 1-based number of the data window that shows the specified volume or file, can be 0 in unusual cases to indicate an error
 
-    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx); not an
-        item ID (64-bit).
+    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx,
+        OpenItem); not an item ID (64-bit).
     Returns the window number, 0 to 65535 (the low 16 bits of the host's answer); 0 on
         error.
 
@@ -962,4 +962,110 @@ def GetEvObjProp(hEvidence: int, propType: int, /) -> tuple[int, str]:
     Beyond the original 46: calls XWF_GetEvObjProp; the host's contract is confirmed
     (two or more published definitions of the API agree); 9 showing the image's path and
     the meaning of 100 rest on one source; 2 the parent's ID is believed.
+    """
+
+def OpenItem(hVolume: int, itemID: int, flags: int = 0, /) -> int:
+    """OpenItem(hVolume, itemID, flags): Opens the item of the volume's snapshot for reading and returns its handle, 0 when the host cannot open it. Read, GetSize and the GetProp functions take the handle; Close it once, or Quillon closes it when the operation ends. flags are optional
+
+    hVolume: volume handle, as XT_Prepare receives it (64-bit).
+    itemID: item ID in the current volume snapshot (32-bit).
+    flags: 0 the item's logical data, or a sum of: 0x0001 with its slack, 0x0002 no
+        error message in the host's window, 0x0008 prefer alternative data (a picture's
+        thumbnail), 0x0010 the alternative data only, 0x0080 carved Ext files without
+        the Ext block logic, 0x0200 converted to PDF, 0x0400 its text as UTF-8, 0x0800
+        its text as UTF-16LE, 0x1000 a byte-order mark before the text; 0x8000 (embed an
+        extracted e-mail's child objects) only on hosts of version 21.8 and later
+        (32-bit). Default 0.
+    Returns the item's handle (64-bit), 0 when the host cannot open the item (an item
+        without text opened as text fails so).
+
+    A negative first argument raises SystemError; the host is not called.
+
+    Any other flag, and 0x8000 on an older host, raises ValueError; the host is not
+    called.
+
+    The handle serves Read (offsets count from the item's first byte, or the text's),
+    GetSize, GetPhysicalSize, GetLogicalSize, GetDataLength, GetFileAttributes,
+    GetFilePath, GetPureName, GetParentVolume and GetWindow.
+
+    Close each handle once when done. Handles still open when the operation ends are
+    closed by Quillon: after XT_Finalize has been called in every script, and at the end
+    of XT_Done; a script must not use them after that.
+
+    For an item's text in one call, use GetItemText.
+
+    A host older than 16.5 has no XWF_OpenItem: the call raises NotImplementedError
+    naming it.
+
+    xthost opens files and directories of the volume's snapshot; 0x0010 and 0x0200 fail
+    there (it has no alternative data and converts nothing to PDF), 0x0008 gives the
+    item's own data, 0x0002 and 0x0080 change nothing. It tells a text's encoding with
+    libmagic and fails for binary data.
+
+    Beyond the original 46: calls XWF_OpenItem; the host's contract is confirmed (two or
+    more published definitions of the API agree).
+    """
+
+def Close(hItem: int, /) -> Literal[0]:
+    """Close(hItem): Closes a handle that OpenItem opened, returns 0
+
+    hItem: a handle that OpenItem returned and that is still open (64-bit).
+    Returns always 0.
+
+    Any other handle raises ValueError without calling the host: one closed already (by
+    the script or by Quillon at the end of the operation), 0, and the host's own
+    handles, the item handle of XT_ProcessItemEx and the volume of XT_Prepare, which
+    only the host closes.
+
+    A host without XWF_OpenItem or XWF_Close raises NotImplementedError.
+
+    Beyond the original 46: calls XWF_Close; the host's contract is confirmed (two or
+    more published definitions of the API agree).
+    """
+
+def GetSize(hVolumeOrItem: int, which: int = 0, /) -> int:
+    """GetSize(hVolumeOrItem, which): Returns the size of a volume or an open item: which 0 (default) the physical size, 1 the logical size, 2 the valid data length; of an item opened as text the text's size
+
+    hVolumeOrItem: volume handle (XT_Prepare) or item handle (XT_ProcessItemEx,
+        OpenItem); not an item ID (64-bit).
+    which: 0 the physical size (of a volume: its size), 1 the logical size, 2 the valid
+        data length; any other value raises ValueError (32-bit). Default 0.
+    Returns the size in bytes (64-bit signed); -1 for a handle that names nothing.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    After OpenItem with 0x0200, 0x0400 or 0x0800 the size is that of the converted data:
+    read that many bytes.
+
+    Beyond the original 46: calls XWF_GetSize; the host's contract is confirmed (two or
+    more published definitions of the API agree).
+    """
+
+def GetItemText(hVolume: int, itemID: int, flags: int = 0, /) -> str | None:
+    """GetItemText(hVolume, itemID, flags): Returns the text the host extracts from the item, as str, or None when the item has no text. flags (optional) are added to OpenItem's 0x0400
+
+    hVolume: volume handle, as XT_Prepare receives it (64-bit).
+    itemID: item ID in the current volume snapshot (32-bit).
+    flags: OpenItem flags added to 0x0400 (text as UTF-8), such as 0x0002; 0x0200 and
+        0x0800 (other conversions) raise ValueError, as OpenItem's refused flags do
+        (32-bit). Default 0.
+    Returns the item's text, without a leading byte-order mark; None when the host
+        cannot open the item as text (a file without text, as a scanned picture).
+
+    A negative first argument raises SystemError; the host is not called.
+
+    Opens the item with 0x0400, asks XWF_GetSize for the text's size (1, the logical
+    size), reads it all with XWF_Read and closes the item again, also when it fails.
+
+    A host that reads fewer bytes than the size it named raises OSError saying how many
+    of how many; one that names no size (negative) raises OSError too.
+
+    The text is decoded strictly: bytes that are not UTF-8 raise UnicodeDecodeError
+    rather than give a changed text.
+
+    A host without XWF_OpenItem or XWF_Close raises NotImplementedError.
+
+    Beyond the original 46: calls XWF_OpenItem and XWF_GetSize and XWF_Read and
+    XWF_Close; the host's contract is confirmed (two or more published definitions of
+    the API agree).
     """

@@ -90,4 +90,10 @@ XWF_DECLARE(CloseEvObj);
 XWF_DECLARE(GetEvObj);
 XWF_DECLARE(GetEvObjProp);
 
+// Items opened for reading, through host functions that a host may lack.
+XWF_DECLARE(OpenItem);
+XWF_DECLARE(Close);
+XWF_DECLARE(GetSize);
+XWF_DECLARE(GetItemText);
+
 #undef XWF_DECLARE

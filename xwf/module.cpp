@@ -198,6 +198,17 @@ PyMethodDef methods[] = {
                "GetEvObjProp(hEvidence, propType): Returns a tuple - the host's number for the property (a number, an "
                "ID, a size, or a text's length, -1 when missing) and the property's text (a title, a name or a "
                "directory, \"\" for none)"),
+    XWF_METHOD(OpenItem,
+               "OpenItem(hVolume, itemID, flags): Opens the item of the volume's snapshot for reading and returns its "
+               "handle, 0 when the host cannot open it. Read, GetSize and the GetProp functions take the handle; "
+               "Close it once, or Quillon closes it when the operation ends. flags are optional"),
+    XWF_METHOD(Close, "Close(hItem): Closes a handle that OpenItem opened, returns 0"),
+    XWF_METHOD(GetSize,
+               "GetSize(hVolumeOrItem, which): Returns the size of a volume or an open item: which 0 (default) the "
+               "physical size, 1 the logical size, 2 the valid data length; of an item opened as text the text's size"),
+    XWF_METHOD(GetItemText,
+               "GetItemText(hVolume, itemID, flags): Returns the text the host extracts from the item, as str, or None "
+               "when the item has no text. flags (optional) are added to OpenItem's 0x0400"),
     {nullptr, nullptr, 0, nullptr},
 };
 

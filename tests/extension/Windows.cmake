@@ -50,6 +50,11 @@ add_executable(windows_python_host ${script_host_portable_tests})
 quillon_make_recording_host(windows_python_host)
 target_link_libraries(windows_python_host PRIVATE GTest::gtest_main)
 
+# A host older than 16.5, without the optional XWF_OpenItem and XWF_Close.
+add_executable(windows_host_without_open_item missing_open_item_tests.cpp)
+quillon_make_recording_host(windows_host_without_open_item OMIT XWF_OpenItem XWF_Close)
+target_link_libraries(windows_host_without_open_item PRIVATE GTest::gtest_main)
+
 add_executable(real_python_library_tests real_python_library_tests.cpp ${python_library_sources})
 target_link_libraries(real_python_library_tests PRIVATE Python3::Python GTest::gtest GTest::gtest_main)
 
@@ -69,6 +74,9 @@ foreach(version ${QUILLON_WINDOWS_PYTHONS})
   gtest_discover_tests(windows_python_host TEST_PREFIX ${prefix} DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${QUILLON_DISCOVERY_TIMEOUT}
     PROPERTIES ENVIRONMENT "WINEPATH=${python_path}" RESOURCE_LOCK windows_python_host)
+  gtest_discover_tests(windows_host_without_open_item TEST_PREFIX ${prefix} DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${QUILLON_DISCOVERY_TIMEOUT}
+    PROPERTIES ENVIRONMENT "WINEPATH=${python_path}" RESOURCE_LOCK windows_host_without_open_item)
   gtest_discover_tests(real_python_library_tests TEST_PREFIX ${prefix} DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${QUILLON_DISCOVERY_TIMEOUT} PROPERTIES ENVIRONMENT "WINEPATH=${python_path}")
   add_test(NAME ${prefix}RunTimesSideBySide COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_python_runtimes.sh

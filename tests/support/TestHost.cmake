@@ -1,8 +1,9 @@
 # quillon_add_test_host(<target> SOURCES <files...> [OMIT <XWF names...>] [LIBRARIES <libs...>])
 #
 # A test host: a GoogleTest executable that exports the XWF_* functions of the
-# recording host (all 66, or all but the OMITted ones) from its own dynamic
-# symbol table (on Windows its export table) and loads Quillon.so (.dll). Each host gets a folder of its own, since
+# recording host (all 66 and the optional ones, or all but the OMITted ones)
+# from its own dynamic symbol table (on Windows its export table) and loads
+# Quillon.so (.dll). Each host gets a folder of its own, since
 # Quillon reads Python.cfg from the folder of the host executable; the test
 # cases of one host share that folder and so never run at the same time.
 set(QUILLON_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
@@ -10,6 +11,13 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/host/host_function_names.def QUILLON_HOST_FUN
 set(quillon_names "")
 foreach(line ${QUILLON_HOST_FUNCTION_LINES})
   string(REGEX REPLACE "^HOST_FUNCTION\\(([A-Za-z0-9_]+),.*$" "\\1" name "${line}")
+  list(APPEND quillon_names ${name})
+endforeach()
+# The optional names: a host exports them unless it OMITs them, like the others.
+file(STRINGS ${PROJECT_SOURCE_DIR}/host/optional_host_function_names.def QUILLON_OPTIONAL_FUNCTION_LINES
+  REGEX "^OPTIONAL_HOST_FUNCTION\\(")
+foreach(line ${QUILLON_OPTIONAL_FUNCTION_LINES})
+  string(REGEX REPLACE "^OPTIONAL_HOST_FUNCTION\\(([A-Za-z0-9_]+),.*$" "\\1" name "${line}")
   list(APPEND quillon_names ${name})
 endforeach()
 # Both are read by the functions below, also from other folders.

@@ -94,6 +94,10 @@ using host::Handle;
 #define HOST_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
+HOST_EXPORT std::int64_t XWF_GetSize(Handle volumeOrItem, void* which) {
+    Recorder("XWF_GetSize") << volumeOrItem << which;
+    return currentAnswers.GetSize ? currentAnswers.GetSize(volumeOrItem, which) : 0;
+}
 HOST_EXPORT void XWF_GetVolumeName(Handle volume, char16_t* name, std::uint32_t type) {
     Recorder("XWF_GetVolumeName") << volume << Out{name} << type;
     if (currentAnswers.GetVolumeName) currentAnswers.GetVolumeName(volume, name, type);
@@ -291,6 +295,15 @@ HOST_EXPORT Handle XWF_GetEvObj(std::uint32_t evidenceId) {
 HOST_EXPORT std::int64_t XWF_GetEvObjProp(Handle evidence, std::uint32_t property, void* buffer) {
     Recorder("XWF_GetEvObjProp") << evidence << property << Out{buffer};
     return currentAnswers.GetEvObjProp ? currentAnswers.GetEvObjProp(evidence, property, buffer) : 0;
+}
+
+HOST_EXPORT Handle XWF_OpenItem(Handle volume, std::int32_t itemId, std::uint32_t flags) {
+    Recorder("XWF_OpenItem") << volume << itemId << flags;
+    return currentAnswers.OpenItem ? currentAnswers.OpenItem(volume, itemId, flags) : nullptr;
+}
+HOST_EXPORT void XWF_Close(Handle volumeOrItem) {
+    Recorder("XWF_Close") << volumeOrItem;
+    if (currentAnswers.Close) currentAnswers.Close(volumeOrItem);
 }
 
 // The names that Quillon looks up but never calls: present, and recorded if

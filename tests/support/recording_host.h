@@ -1,6 +1,7 @@
-// A test host: the test executable exports the 66 XWF_* functions, records
-// every call Quillon makes into it (name, arguments, texts as UTF-16) and
-// answers as each test programs it.
+// A test host: the test executable exports the 66 XWF_* functions and the
+// optional ones (a host may leave any of them out), records every call
+// Quillon makes into it (name, arguments, texts as UTF-16) and answers as
+// each test programs it.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@ struct Message {
 // Programmable answers, one per host function that Quillon calls. An empty
 // function gives the default answer: zero, null, nothing written.
 struct Answers {
+    std::function<std::int64_t(host::Handle, void*)> GetSize;
     std::function<void(host::Handle, char16_t*, std::uint32_t)> GetVolumeName;
     std::function<void(host::Handle, std::int32_t*, std::uint32_t*, std::uint32_t*, std::int64_t*, std::int64_t*)>
         GetVolumeInformation;
@@ -79,6 +81,9 @@ struct Answers {
     std::function<void(host::Handle)> CloseEvObj;
     std::function<host::Handle(std::uint32_t)> GetEvObj;
     std::function<std::int64_t(host::Handle, std::uint32_t, void*)> GetEvObjProp;
+    // The optional host functions (host/optional_host_function_names.def).
+    std::function<host::Handle(host::Handle, std::int32_t, std::uint32_t)> OpenItem;
+    std::function<void(host::Handle)> Close;
 };
 
 // The answers in force; Reset() empties them.

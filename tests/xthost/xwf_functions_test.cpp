@@ -84,11 +84,13 @@ TEST_F(HostFunctions, ItemHandlesReadTheItemsDataOnly) {
     EXPECT_EQ(XWF_Read(notes, 44, buffer.data(), 10), 0u);
     EXPECT_EQ(XWF_Read(notes, -5, buffer.data(), 10), 0u);
 
-    // A fragmented file reads as one run of data.
+    // A fragmented file reads as one run of data: the word its first
+    // fragment ends in goes on in its second.
     void* big = OpenItem(u"/Logs/big.bin");
     std::vector<std::uint8_t> data(10000);
     ASSERT_EQ(XWF_Read(big, 0, data.data(), 10000), 10000u);
-    EXPECT_EQ(std::count(data.begin(), data.end(), 'c'), 10000);
+    EXPECT_EQ(std::string(data.begin() + 4092, data.begin() + 4100), "FRAGMENT");
+    EXPECT_EQ(std::count(data.begin(), data.end(), 'c'), 10000 - 8);
 
     // A deleted file whose clusters are still free reads back.
     void* secret = OpenItem(u"/Documents/_ecret.txt");

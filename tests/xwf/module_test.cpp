@@ -190,6 +190,21 @@ const std::vector<Entry> kTable = {
      "size, or a text's length, -1 when missing) and the property's text (a title, a name or a directory, \"\" for "
      "none)",
      "GetEvObjProp", 2, 2},
+    // Items opened for reading.
+    {"OpenItem",
+     "OpenItem(hVolume, itemID, flags): Opens the item of the volume's snapshot for reading and returns its handle, 0 "
+     "when the host cannot open it. Read, GetSize and the GetProp functions take the handle; Close it once, or "
+     "Quillon closes it when the operation ends. flags are optional",
+     "OpenItem", 2, 3},
+    {"Close", "Close(hItem): Closes a handle that OpenItem opened, returns 0", "Close", 1, 1},
+    {"GetSize",
+     "GetSize(hVolumeOrItem, which): Returns the size of a volume or an open item: which 0 (default) the physical "
+     "size, 1 the logical size, 2 the valid data length; of an item opened as text the text's size",
+     "GetSize", 1, 2},
+    {"GetItemText",
+     "GetItemText(hVolume, itemID, flags): Returns the text the host extracts from the item, as str, or None when "
+     "the item has no text. flags (optional) are added to OpenItem's 0x0400",
+     "GetItemText", 2, 3},
 };
 
 // Python source for a call with `count` integer arguments.
@@ -302,7 +317,7 @@ TEST(XwfModule, SecondImportGivesTheSameModule) {
 // under the unpacking name, or PyArg_ParseTuple with the format) and then
 // returns null without an exception, as a refused negative ID or handle did.
 
-constexpr std::size_t kFunctionCount = 66;
+constexpr std::size_t kFunctionCount = 70;
 
 const char* FormatOf(const Entry& entry) { return entry.most == 1 ? "n" : "nl"; }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host_functions.h"
+#include "host/optional_host_functions.h"
 #include "xwf/module.h"
 
 namespace {
@@ -13,6 +14,7 @@ class PythonEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         ASSERT_EQ(host::ObtainFunctionPointers(), 0) << "the test executable must export every XWF_* name";
+        host::ObtainOptionalFunctionPointers();
         if (Py_IsInitialized()) return;
         ASSERT_NE(PyImport_AppendInittab("xwf", &PyInit_xwf), -1);
         Py_Initialize();

@@ -174,6 +174,13 @@ CONVENTIONS = """\
   not check what the host answers: a failure comes back as the host's own
   value (`""`, 0, -1, False) as each function's notes say. The setters and the
   progress functions return the int 0 whatever the host did.
+  Only `OpenItem` and `Close` keep state: the handles a script opened, so
+  that each is closed exactly once; `GetItemText` checks what it reads.
+- **Host functions a host may lack.** `OpenItem`, `Close` and `GetItemText`
+  need host functions that hosts before 16.5 do not have. Quillon starts
+  without them all the same; these functions then raise
+  `NotImplementedError` naming the missing host function and the first
+  version that has it.
 - **Window messages.** `ProcessMessages`, `SetProgressPercentage` and
   `HideProgress` each handle at most one queued window message of the host's
   thread, so the host's windows stay responsive during a long loop.

@@ -89,6 +89,7 @@ GROUPS = (
     "Messages, progress and user interface",
     "Search terms",
     "Case and evidence objects",
+    "Items opened for reading",
 )
 
 VOLUME = GROUPS[0]
@@ -98,12 +99,13 @@ CREATION = GROUPS[3]
 INTERFACE = GROUPS[4]
 SEARCH = GROUPS[5]
 CASE = GROUPS[6]
+OPENED = GROUPS[7]
 
 # Parameters that many functions share.
 H_VOLUME = Parameter("hVolume", "int", "volume handle, as XT_Prepare receives it (64-bit)")
 H_ITEM_OR_VOLUME = Parameter(
     "hVolumeOrItem", "int",
-    "volume handle (XT_Prepare) or item handle (XT_ProcessItemEx); not an item ID (64-bit)")
+    "volume handle (XT_Prepare) or item handle (XT_ProcessItemEx, OpenItem); not an item ID (64-bit)")
 ITEM_ID = Parameter("itemID", "int", "item ID in the current volume snapshot (32-bit)")
 H_EVIDENCE = Parameter(
     "hEvidence", "int",
@@ -774,6 +776,77 @@ FUNCTIONS: tuple[Function, ...] = (
         host_functions=("XWF_GetEvObjProp",), contract=CONFIRMED,
         contract_details=("9 showing the image's path and the meaning of 100 rest on one source; 2 the "
                           "parent's ID is believed",)),
+    Function(
+        "OpenItem",
+        "OpenItem(hVolume, itemID, flags): Opens the item of the volume's snapshot for reading and returns its "
+        "handle, 0 when the host cannot open it. Read, GetSize and the GetProp functions take the handle; "
+        "Close it once, or Quillon closes it when the operation ends. flags are optional", OPENED,
+        (H_VOLUME, ITEM_ID,
+         Parameter("flags", "int", "0 the item's logical data, or a sum of: 0x0001 with its slack, 0x0002 no "
+                   "error message in the host's window, 0x0008 prefer alternative data (a picture's "
+                   "thumbnail), 0x0010 the alternative data only, 0x0080 carved Ext files without the Ext "
+                   "block logic, 0x0200 converted to PDF, 0x0400 its text as UTF-8, 0x0800 its text as "
+                   "UTF-16LE, 0x1000 a byte-order mark before the text; 0x8000 (embed an extracted e-mail's "
+                   "child objects) only on hosts of version 21.8 and later (32-bit)", "0")),
+        "int", "the item's handle (64-bit), 0 when the host cannot open the item (an item without text "
+        "opened as text fails so)",
+        unpacking_name="OpenItem", negative="SystemError",
+        notes=("Any other flag, and 0x8000 on an older host, raises ValueError; the host is not called.",
+               "The handle serves Read (offsets count from the item's first byte, or the text's), GetSize, "
+               "GetPhysicalSize, GetLogicalSize, GetDataLength, GetFileAttributes, GetFilePath, GetPureName, "
+               "GetParentVolume and GetWindow.",
+               "Close each handle once when done. Handles still open when the operation ends are closed by "
+               "Quillon: after XT_Finalize has been called in every script, and at the end of XT_Done; a "
+               "script must not use them after that.",
+               "For an item's text in one call, use GetItemText.",
+               "A host older than 16.5 has no XWF_OpenItem: the call raises NotImplementedError naming it.",
+               "xthost opens files and directories of the volume's snapshot; 0x0010 and 0x0200 fail there "
+               "(it has no alternative data and converts nothing to PDF), 0x0008 gives the item's own data, "
+               "0x0002 and 0x0080 change nothing. It tells a text's encoding with libmagic and fails for "
+               "binary data."),
+        host_functions=("XWF_OpenItem",), contract=CONFIRMED),
+    Function(
+        "Close", "Close(hItem): Closes a handle that OpenItem opened, returns 0", OPENED,
+        (Parameter("hItem", "int", "a handle that OpenItem returned and that is still open (64-bit)"),),
+        "Literal[0]", NOTHING,
+        unpacking_name="Close",
+        notes=("Any other handle raises ValueError without calling the host: one closed already (by the "
+               "script or by Quillon at the end of the operation), 0, and the host's own handles, the item "
+               "handle of XT_ProcessItemEx and the volume of XT_Prepare, which only the host closes.",
+               "A host without XWF_OpenItem or XWF_Close raises NotImplementedError."),
+        host_functions=("XWF_Close",), contract=CONFIRMED),
+    Function(
+        "GetSize",
+        "GetSize(hVolumeOrItem, which): Returns the size of a volume or an open item: which 0 (default) the "
+        "physical size, 1 the logical size, 2 the valid data length; of an item opened as text the text's size",
+        OPENED,
+        (H_ITEM_OR_VOLUME,
+         Parameter("which", "int", "0 the physical size (of a volume: its size), 1 the logical size, 2 the "
+                   "valid data length; any other value raises ValueError (32-bit)", "0")),
+        "int", "the size in bytes (64-bit signed); -1 for a handle that names nothing",
+        unpacking_name="GetSize", negative="SystemError",
+        notes=("After OpenItem with 0x0200, 0x0400 or 0x0800 the size is that of the converted data: read "
+               "that many bytes.",),
+        host_functions=("XWF_GetSize",), contract=CONFIRMED),
+    Function(
+        "GetItemText",
+        "GetItemText(hVolume, itemID, flags): Returns the text the host extracts from the item, as str, or None "
+        "when the item has no text. flags (optional) are added to OpenItem's 0x0400", OPENED,
+        (H_VOLUME, ITEM_ID,
+         Parameter("flags", "int", "OpenItem flags added to 0x0400 (text as UTF-8), such as 0x0002; 0x0200 "
+                   "and 0x0800 (other conversions) raise ValueError, as OpenItem's refused flags do (32-bit)",
+                   "0")),
+        "str | None", "the item's text, without a leading byte-order mark; None when the host cannot open the "
+        "item as text (a file without text, as a scanned picture)",
+        unpacking_name="GetItemText", negative="SystemError",
+        notes=("Opens the item with 0x0400, asks XWF_GetSize for the text's size (1, the logical size), reads it "
+               "all with XWF_Read and closes the item again, also when it fails.",
+               "A host that reads fewer bytes than the size it named raises OSError saying how many of how "
+               "many; one that names no size (negative) raises OSError too.",
+               "The text is decoded strictly: bytes that are not UTF-8 raise UnicodeDecodeError rather than "
+               "give a changed text.",
+               "A host without XWF_OpenItem or XWF_Close raises NotImplementedError."),
+        host_functions=("XWF_OpenItem", "XWF_GetSize", "XWF_Read", "XWF_Close"), contract=CONFIRMED),
 )
 
 ENTRY_POINTS: tuple[EntryPoint, ...] = (
@@ -817,9 +890,11 @@ ENTRY_POINTS: tuple[EntryPoint, ...] = (
          Parameter("item_offset", "int", "byte offset of the hit in the item, -1 when it lies in no item"),
          Parameter("volume_offset", "int", "byte offset of the hit in the volume, -1 when its bytes have no "
                    "place of their own there (sparse data, a link target kept in an Ext inode): check before "
-                   "reading the volume there, as Read at -1 gives only zeros"),
+                   "reading the volume there, as Read at -1 gives only zeros. Read a hit in an item from the "
+                   "item, not from here: a fragmented file goes on elsewhere in the volume"),
          Parameter("text", "str", "the hit's text up to its first byte below 0x20 or above 0x7F, "
-                   "apostrophes left out; read the whole hit with Read"),
+                   "apostrophes left out; read the whole hit and its context from the item: OpenItem(volume, "
+                   "item), Read at item_offset, Close"),
          Parameter("term", "int", "the search term's ID"),
          Parameter("length", "int", "the hit's length in bytes"),
          Parameter("codepage", "int", "the hit's code page (1200 for UTF-16LE)"),

@@ -7,7 +7,7 @@
 
 namespace xthost {
 
-std::unique_ptr<ItemData> ItemData::Open(Volume& volume, std::int32_t id) {
+std::unique_ptr<ItemData> ItemData::Open(Volume& volume, std::int32_t id, bool withSlack) {
     const Item* item = volume.Snapshot().Find(id);
     if (item == nullptr) return nullptr;
     std::unique_ptr<ItemData> data(new ItemData(volume, id));
@@ -42,6 +42,13 @@ std::unique_ptr<ItemData> ItemData::Open(Volume& volume, std::int32_t id) {
         data->size_ = std::min<std::int64_t>(data->size_, static_cast<std::int64_t>(data->inodeData_.size()));
         tsk_fs_file_close(data->file_);
         data->file_ = nullptr;
+        return data;
+    }
+    // TSK reads the slack of a non-resident attribute up to its allocated size.
+    if (withSlack && item->allocatedSize > data->size_) {
+        data->logicalSize_ = data->size_;
+        data->size_ = item->allocatedSize;
+        data->readFlags_ = TSK_FS_FILE_READ_FLAG_SLACK;
     }
     return data;
 }
@@ -61,8 +68,7 @@ std::int64_t ItemData::Read(std::int64_t offset, std::uint8_t* buffer, std::uint
     ssize_t got = stream_ != nullptr
                       ? tsk_fs_attr_read(stream_, offset, reinterpret_cast<char*>(buffer), wanted,
                                          TSK_FS_FILE_READ_FLAG_NONE)
-                      : tsk_fs_file_read(file_, offset, reinterpret_cast<char*>(buffer), wanted,
-                                         TSK_FS_FILE_READ_FLAG_NONE);
+                      : tsk_fs_file_read(file_, offset, reinterpret_cast<char*>(buffer), wanted, readFlags_);
     if (got < 0) {
         tsk_error_reset();
         return -1;

@@ -18,15 +18,20 @@ namespace xthost {
 
 class ItemData {
 public:
-    // Null when the item has no data that can be opened.
-    static std::unique_ptr<ItemData> Open(Volume& volume, std::int32_t id);
+    // Null when the item has no data that can be opened. With `withSlack`
+    // a file's data runs on past its logical end to the end of its last
+    // cluster (its physical size); other items' data stays as it is.
+    static std::unique_ptr<ItemData> Open(Volume& volume, std::int32_t id, bool withSlack = false);
     ~ItemData();
     ItemData(const ItemData&) = delete;
     ItemData& operator=(const ItemData&) = delete;
 
     Volume& Owner() const { return volume_; }
     std::int32_t Id() const { return id_; }
+    // What can be read: with slack, up to the end of the last cluster.
     std::int64_t Size() const { return size_; }
+    // The data's own size, without slack.
+    std::int64_t LogicalSize() const { return logicalSize_ >= 0 ? logicalSize_ : size_; }
     // Bytes read at `offset`; 0 at or past the end; -1 on a read error.
     std::int64_t Read(std::int64_t offset, std::uint8_t* buffer, std::uint32_t count) const;
 
@@ -40,6 +45,8 @@ private:
     std::int64_t size_ = 0;
     std::int64_t firstByte_ = -1;  // created items: where their data starts in the volume
     std::string inodeData_;        // a symbolic link's target kept in its inode
+    TSK_FS_FILE_READ_FLAG_ENUM readFlags_ = TSK_FS_FILE_READ_FLAG_NONE;
+    std::int64_t logicalSize_ = -1;  // set when slack makes Size() larger
 };
 
 }  // namespace xthost

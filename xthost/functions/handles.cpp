@@ -40,6 +40,29 @@ void* HandleTable::OpenItem(std::unique_ptr<ItemData> item) {
     return AsHandle(value);
 }
 
+void* HandleTable::OpenForExtension(std::unique_ptr<ItemData> item, std::optional<std::string> text) {
+    void* handle = OpenItem(std::move(item));
+    if (handle == nullptr) return nullptr;
+    HandleTarget& target = targets_[reinterpret_cast<std::uintptr_t>(handle)];
+    target.openedByExtension = true;
+    target.text = std::move(text);
+    return handle;
+}
+
+HandleTable::CloseResult HandleTable::CloseForExtension(void* handle) {
+    auto found = targets_.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (found == targets_.end()) return CloseResult::kNotOpen;
+    if (!found->second.openedByExtension) return CloseResult::kHostOwned;
+    targets_.erase(found);
+    return CloseResult::kClosed;
+}
+
+std::size_t HandleTable::ExtensionHandlesOpen() const {
+    std::size_t open = 0;
+    for (const auto& [value, target] : targets_) open += target.openedByExtension ? 1 : 0;
+    return open;
+}
+
 void HandleTable::Close(void* handle) {
     auto found = targets_.find(reinterpret_cast<std::uintptr_t>(handle));
     if (found != targets_.end() && found->second.kind == HandleKind::kItem) targets_.erase(found);

@@ -1,11 +1,15 @@
-// The handles the host gives out: the evidence object, its volumes and the
-// item data handles opened for XT_ProcessItemEx. A handle is an opaque
-// value; every host function looks it up here before using it, so a value
-// that names nothing (or a closed item) is answered as "not available".
+// The handles the host gives out: the evidence object, its volumes, the
+// item data handles opened for XT_ProcessItemEx (the host's own) and those
+// XWF_OpenItem opens for the X-Tension, which XWF_Close frees. A handle is
+// an opaque value; every host function looks it up here before using it,
+// so a value that names nothing (or a closed item) is answered as "not
+// available". Item handle values are never given out twice in a run, so a
+// second close of one is told from a first.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +26,11 @@ struct HandleTarget {
     Evidence* evidence = nullptr;
     Volume* volume = nullptr;          // the volume itself, or the item's volume
     std::unique_ptr<ItemData> item;
+    // Opened by XWF_OpenItem, for the X-Tension to close.
+    bool openedByExtension = false;
+    // The item's text, when it was opened as text: what is read instead of
+    // its data.
+    std::optional<std::string> text;
     // Texts handed out by pointer (path, name): kept while the handle lives.
     mutable std::u16string path;
     mutable std::u16string name;
@@ -35,6 +44,13 @@ public:
     void* AddVolume(Volume* volume, int index);
     void* OpenItem(std::unique_ptr<ItemData> item);
     void Close(void* handle);
+    // XWF_OpenItem's handle: the item's data, or its text when given.
+    void* OpenForExtension(std::unique_ptr<ItemData> item, std::optional<std::string> text);
+    enum class CloseResult { kClosed, kNotOpen, kHostOwned };
+    // XWF_Close: frees a handle of OpenForExtension; any other is refused.
+    CloseResult CloseForExtension(void* handle);
+    // The handles of OpenForExtension that are still open.
+    std::size_t ExtensionHandlesOpen() const;
     void Clear();
 
     const HandleTarget* Find(void* handle) const;

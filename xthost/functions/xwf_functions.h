@@ -1,6 +1,6 @@
 // The 66 XWF_* functions that the host exports by name from its executable.
-// The 29 that Quillon calls have exactly the types of
-// host/host_function_types.h; the other 37 have the types the host's API is
+// The 30 that Quillon calls have exactly the types of
+// host/host_function_types.h; the other 36 have the types the host's API is
 // believed to give them and answer "not available" without touching their
 // pointer arguments (a few that are simple to serve are served).
 #pragma once
@@ -103,3 +103,8 @@ XTHOST_EXPORT std::int64_t XWF_PrepareTextAccess(std::int32_t itemId, std::uint3
 XTHOST_EXPORT std::int64_t XWF_GetText(std::int32_t itemId, std::int64_t offset, void* buffer,
                                        std::int32_t bufferLength);
 XTHOST_EXPORT XwfBool XWF_GetColumnTitle(std::uint16_t column, char16_t* buffer, std::uint32_t bufferLength);
+
+// Beyond the 66: optional for the extension, which looks them up but runs
+// without them.
+XTHOST_EXPORT void* XWF_OpenItem(void* volume, std::int32_t itemId, std::uint32_t flags);
+XTHOST_EXPORT void XWF_Close(void* volumeOrItem);

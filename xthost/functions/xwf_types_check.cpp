@@ -1,8 +1,9 @@
-// Every XWF_* function the extension calls has exactly the type the
-// extension calls it with.
+// Every XWF_* function the extension calls, the optional ones too, has
+// exactly the type the extension calls it with.
 #include <type_traits>
 
 #include "host/host_function_types.h"
+#include "host/optional_host_functions.h"
 #include "xthost/functions/xwf_functions.h"
 
 namespace {
@@ -11,4 +12,8 @@ namespace {
                   #name " has the type the extension calls it with");
 #include "host/host_function_names.def"
 #undef HOST_FUNCTION
+#define OPTIONAL_HOST_FUNCTION(name, type, firstVersion)                                \
+    static_assert(std::is_same_v<decltype(&name), host::type>, #name " has the type the extension calls it with");
+#include "host/optional_host_function_names.def"
+#undef OPTIONAL_HOST_FUNCTION
 }  // namespace

@@ -80,10 +80,13 @@ std::int64_t ItemProperty(const HandleTarget& target, std::uint32_t property) {
     std::int32_t id = target.item->Id();
     const Item* item = volume.Snapshot().Find(id);
     if (item == nullptr) return Unavailable(property);
+    // An item opened as text has the text's size, whichever size is asked.
+    if (target.text && (property == kPhysicalSize || property == kLogicalSize || property == kValidDataLength))
+        return static_cast<std::int64_t>(target.text->size());
     switch (property) {
         case kPhysicalSize: return item->allocatedSize >= 0 ? item->allocatedSize : target.item->Size();
-        case kLogicalSize: return target.item->Size();
-        case kValidDataLength: return item->validDataLength >= 0 ? item->validDataLength : target.item->Size();
+        case kLogicalSize: return target.item->LogicalSize();
+        case kValidDataLength: return item->validDataLength >= 0 ? item->validDataLength : target.item->LogicalSize();
         case kAttributes: return item->attributes;
         case kPath: target.path = volume.Snapshot().Path(id); return TextResult(target.path);
         case kName: target.name = item->name; return TextResult(target.name);
@@ -102,6 +105,15 @@ std::int64_t Property(void* handle, std::uint32_t property) {
         case HandleKind::kItem: return ItemProperty(*target, property);
     }
     return -1;
+}
+
+// What XWF_Read gives of an item opened as text.
+std::uint32_t ReadText(const std::string& text, std::int64_t offset, std::uint8_t* buffer, std::uint32_t count) {
+    if (offset < 0 || offset >= static_cast<std::int64_t>(text.size())) return 0;
+    const auto got = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(count, static_cast<std::int64_t>(text.size()) - offset));
+    std::memcpy(buffer, text.data() + offset, got);
+    return got;
 }
 
 Volume* VolumeOf(void* handle) {
@@ -179,7 +191,9 @@ std::uint32_t XWF_Read(void* volumeOrItem, std::int64_t offset, std::uint8_t* bu
                 case HandleKind::kEvidence: got = target->evidence->Read(offset, buffer, byteCount); break;
                 case HandleKind::kVolume: got = target->volume->Read(offset, buffer, byteCount); break;
                 case HandleKind::kItem:
-                    got = static_cast<std::uint32_t>(std::max<std::int64_t>(0, target->item->Read(offset, buffer, byteCount)));
+                    got = target->text ? ReadText(*target->text, offset, buffer, byteCount)
+                                       : static_cast<std::uint32_t>(
+                                             std::max<std::int64_t>(0, target->item->Read(offset, buffer, byteCount)));
                     break;
             }
         }

@@ -1,13 +1,16 @@
 #include "xthost/run/run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 
 #include "xthost/evidence/item_data.h"
 #include "xthost/functions/host.h"
 #include "xthost/run/entry_watch.h"
 #include "xthost/run/search.h"
+#include "xthost/terminal/screen.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -57,6 +60,7 @@ public:
         }
         host_.Progress().Hide();
         if (xt_.Done) Call("XT_Done", -1, [&] { return xt_.Done(nullptr); });
+        ReportUnclosedItems();
         return outcome_;
     }
 
@@ -72,6 +76,16 @@ private:
         LeaveEntryPoint();
         host_.CallEnded();
         return result;
+    }
+
+    // XWF_OpenItem's handles belong to the X-Tension, which must close each;
+    // those still open when the run is over leaked.
+    void ReportUnclosedItems() {
+        const std::size_t open = host_.Handles().ExtensionHandlesOpen();
+        if (open == 0) return;
+        std::lock_guard guard(ScreenMutex());
+        std::fprintf(HostErrorStream(), "xthost: contract fault: %zu item handle(s) from XWF_OpenItem never closed\n",
+                     open);
     }
 
     bool Ended() {

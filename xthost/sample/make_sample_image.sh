@@ -10,7 +10,8 @@
 # Writes into OUTPUT_FOLDER:
 #   sample.img        FAT16 volume image (16 MiB, label SAMPLE) with folders,
 #                     known text, picture and archive signatures, a zero-byte
-#                     file, a fragmented file and deleted files and folders
+#                     file, a fragmented file (with a word across the gap
+#                     between its fragments) and deleted files and folders
 #   sample.E01        the same volume as an EnCase image
 #   sample-split.001  the same volume as a split raw image (.001 to .004)
 #   sample-disk.img   a disk with an MBR partition table: partition 1 holds
@@ -88,7 +89,14 @@ while [ $i -le 300 ]; do
 done > "$files/system.log"
 head -c 4096 /dev/zero | tr '\000' 'a' > "$files/a.bin"
 head -c 4096 /dev/zero | tr '\000' 'b' > "$files/b.bin"
-head -c 10000 /dev/zero | tr '\000' 'c' > "$files/big.bin"
+# big.bin's first fragment ends after 4096 bytes: "FRAGMENT" at offset
+# 4092 is cut in two by the gap, "FRAG" in one fragment and "MENT" in the
+# next, so that only the file's own data holds the whole word.
+{
+    head -c 4092 /dev/zero | tr '\000' 'c'
+    printf 'FRAGMENT'
+    head -c 5900 /dev/zero | tr '\000' 'c'
+} > "$files/big.bin"
 printf 'Second partition of the sample disk.\n' > "$files/second.txt"
 printf 'Kept in a named stream: the vault code is hunter2.\n' > "$files/hidden.txt"
 printf '[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=https://example.com/setup.txt\r\n' > "$files/zone.txt"

@@ -1,0 +1,33 @@
+// The types of host functions that are bound by name (required or optional)
+// but that no xwf function calls yet, as the host declares them. Their
+// table entries keep the uncalled type until a function calls them.
+#pragma once
+
+#include <cstdint>
+
+#include "host/host_function_types.h"
+#include "host/host_records.h"
+
+namespace host {
+
+using GetRasterImageFn = void* (*)(RasterImageInfo* info);
+// The buffer is released with XWF_ReleaseMem; `flags` is in and out.
+using GetMetadataExFn = void* (*)(Handle item, std::uint32_t* flags);
+using AddEventFn = std::int32_t (*)(EventInfo* event);
+// 0xFFFFFFFF on failure, else the description's length in bytes.
+using GetEventFn = std::uint32_t (*)(std::uint32_t eventNumber, EventInfo* event);
+using CreateFileFn = std::int32_t (*)(const char16_t* name, std::uint32_t flags, std::int32_t parentId,
+                                      void* sourceInfo);
+using GetReportTableInfoFn = void* (*)(void* reserved, std::int32_t reportTableId, std::int32_t* optional);
+using GetEvObjReportTableAssocsFn = void* (*)(Handle evidence, std::int32_t flags, std::int32_t* value);
+using SetBlockFn = std::int32_t (*)(Handle volume, std::int64_t startOffset, std::int64_t endOffset);
+// No length argument: the buffer must hold at least 256 units.
+using GetColumnTitleFn = std::int32_t (*)(std::uint16_t windowNumber, std::uint16_t columnIndex, char16_t* buffer);
+using GetCellTextFn = std::int32_t (*)(std::int32_t itemId, void* pointer, std::uint32_t flags,
+                                       std::uint16_t columnIndex, char16_t* buffer, std::uint32_t bufferUnits);
+using ManageSearchTermFn = std::uint32_t (*)(std::int32_t searchTermId, std::int32_t property, void* value);
+// Declared LONG; before 20.9 Beta 7 the host returns nothing, so the value
+// means something only from then on.
+using SelectVolumeSnapshotFn = std::int32_t (*)(Handle volume);
+
+}  // namespace host
