@@ -186,8 +186,8 @@ TEST_F(OpenedItems, CloseFreesOnceAndReportsEveryOtherClose) {
     EXPECT_EQ(ReadAll(sample.VolumeHandle()).size(), 64u * 1024);
     const std::string text = errors.Text();
     std::size_t faults = 0;
-    for (std::size_t at = text.find("xthost: contract fault: XWF_Close of "); at != std::string::npos;
-         at = text.find("xthost: contract fault: XWF_Close of ", at + 1))
+    for (std::size_t at = text.find("xthost: contract fault: XWF_Close: "); at != std::string::npos;
+         at = text.find("xthost: contract fault: XWF_Close: ", at + 1))
         ++faults;
     EXPECT_EQ(faults, 4u) << text;
     EXPECT_NE(text.find("not open (closed already, or never given out) (0x1234)"), std::string::npos) << text;

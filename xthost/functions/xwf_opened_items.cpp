@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "xthost/evidence/item_text.h"
+#include "xthost/functions/contract_fault.h"
 #include "xthost/functions/xwf_support.h"
-#include "xthost/terminal/screen.h"
 
 using namespace xthost;
 
@@ -24,10 +24,10 @@ constexpr std::uint32_t kTextUtf16 = 0x0800;
 constexpr std::uint32_t kByteOrderMark = 0x1000;
 }  // namespace open_flag
 
-void ReportContractFault(const char* what, void* handle) {
-    std::lock_guard guard(ScreenMutex());
-    std::fprintf(HostErrorStream(), "xthost: contract fault: XWF_Close of %s (0x%" PRIxPTR ")\n", what,
-                 reinterpret_cast<std::uintptr_t>(handle));
+void ReportCloseFault(const char* what, void* handle) {
+    char fault[160];
+    std::snprintf(fault, sizeof fault, "%s (0x%" PRIxPTR ")", what, reinterpret_cast<std::uintptr_t>(handle));
+    ReportContractFault("XWF_Close", fault);
 }
 
 void* Open(void* volumeHandle, std::int32_t itemId, std::uint32_t flags) {
@@ -67,10 +67,10 @@ void XWF_Close(void* volumeOrItem) {
         switch (Host::Instance().Handles().CloseForExtension(volumeOrItem)) {
             case HandleTable::CloseResult::kClosed: break;
             case HandleTable::CloseResult::kHostOwned:
-                ReportContractFault("a handle the host owns (the evidence, or XT_ProcessItemEx's item)", volumeOrItem);
+                ReportCloseFault("a handle the host owns (the evidence, or XT_ProcessItemEx's item)", volumeOrItem);
                 break;
             case HandleTable::CloseResult::kNotOpen:
-                ReportContractFault("a handle that is not open (closed already, or never given out)", volumeOrItem);
+                ReportCloseFault("a handle that is not open (closed already, or never given out)", volumeOrItem);
                 break;
         }
     });

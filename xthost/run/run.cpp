@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <type_traits>
 
 #include "xthost/evidence/item_data.h"
+#include "xthost/functions/contract_fault.h"
 #include "xthost/functions/host.h"
 #include "xthost/run/entry_watch.h"
 #include "xthost/run/search.h"
@@ -83,9 +83,7 @@ private:
     void ReportUnclosedItems() {
         const std::size_t open = host_.Handles().ExtensionHandlesOpen();
         if (open == 0) return;
-        std::lock_guard guard(ScreenMutex());
-        std::fprintf(HostErrorStream(), "xthost: contract fault: %zu item handle(s) from XWF_OpenItem never closed\n",
-                     open);
+        ReportContractFault("XWF_OpenItem", std::to_string(open) + " item handle(s) never closed");
     }
 
     bool Ended() {
