@@ -108,7 +108,8 @@ public:
                                         std::size_t offset = 0) const {
         std::vector<std::uint64_t> aligned(bytes_.size() / 8 + 2);
         auto* memory = reinterpret_cast<std::uint8_t*>(aligned.data()) + offset;
-        std::memcpy(memory, bytes_.data(), bytes_.size());
+        // An empty note list has no data pointer to copy from.
+        if (!bytes_.empty()) std::memcpy(memory, bytes_.data(), bytes_.size());
         return FindPackageNote(memory, size.value_or(bytes_.size()), alignment_);
     }
     std::size_t Size() const { return bytes_.size(); }
