@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/xthost/captured_host_errors.h"
 #include "tests/xthost/sample_evidence.h"
 #include "xthost/evidence/item_data.h"
 #include "xthost/evidence/item_text.h"
@@ -33,31 +34,6 @@ std::string Utf16Le(const std::string& ascii) {
     for (char c : ascii) bytes += std::string{c, '\0'};
     return bytes;
 }
-
-// The host's own standard error, captured while the object lives.
-class CapturedHostErrors {
-public:
-    CapturedHostErrors() : file_(std::tmpfile()), previous_(xthost::HostErrorStream()) {
-        xthost::SetHostErrorStream(file_);
-    }
-    ~CapturedHostErrors() {
-        xthost::SetHostErrorStream(previous_);
-        std::fclose(file_);
-    }
-    CapturedHostErrors(const CapturedHostErrors&) = delete;
-    CapturedHostErrors& operator=(const CapturedHostErrors&) = delete;
-    std::string Text() const {
-        std::fflush(file_);
-        std::rewind(file_);
-        std::string text;
-        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) text += static_cast<char>(c);
-        return text;
-    }
-
-private:
-    std::FILE* file_;
-    std::FILE* previous_;
-};
 
 // Handles left open go with the evidence: attaching other evidence clears them.
 class OpenedItems : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/xthost/captured_host_errors.h"
 #include "tests/xthost/sample_evidence.h"
 #include "xthost/evidence/file_type.h"
 #include "xthost/evidence/item.h"
@@ -285,28 +286,6 @@ TEST_F(MoreHostFunctions, TheRunsEvidenceIsItsOneEvidenceObject) {
     xthost::Host::Instance().caseFolder.clear();
 }
 
-// The host's error stream, captured for one test.
-class ErrorStreamCapture {
-public:
-    ErrorStreamCapture() : file_(std::tmpfile()) { xthost::SetHostErrorStream(file_); }
-    ~ErrorStreamCapture() {
-        xthost::SetHostErrorStream(nullptr);
-        std::fclose(file_);
-    }
-    ErrorStreamCapture(const ErrorStreamCapture&) = delete;
-    ErrorStreamCapture& operator=(const ErrorStreamCapture&) = delete;
-    std::string Text() const {
-        std::fflush(file_);
-        std::rewind(file_);
-        std::string text;
-        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) text += static_cast<char>(c);
-        return text;
-    }
-
-private:
-    std::FILE* file_;
-};
-
 TEST_F(MoreHostFunctions, UserInputAnswersFromTheGivenInputs) {
     xthost::Host& host = xthost::Host::Instance();
     host.inputs = {u"Ann", u"", u"42", u"forty", u"", u"secret"};
@@ -336,7 +315,7 @@ TEST_F(MoreHostFunctions, UserInputAgainstItsContractIsRefusedAndReported) {
     xthost::Host& host = xthost::Host::Instance();
     host.inputs = {u"7"};
     host.inputsUsed = 0;
-    ErrorStreamCapture errors;
+    CapturedHostErrors errors;
     std::array<char16_t, 10> buffer{};
     buffer.fill(u'#');
     // A number is wanted: no buffer may be given, and no empty answer.
