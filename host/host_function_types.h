@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "host/host_records.h"
+
 namespace host {
 
 using Handle = void*;
@@ -71,8 +73,12 @@ using OpenEvObjFn = Handle (*)(Handle evidence, std::uint32_t flags);
 using CloseEvObjFn = void (*)(Handle evidence);
 using GetEvObjFn = Handle (*)(std::uint32_t evidenceId);
 using GetEvObjPropFn = std::int64_t (*)(Handle evidence, std::uint32_t property, void* buffer);
+// 1 added, 2 deliberately ignored, 0 failure.
+using AddEventFn = std::int32_t (*)(EventInfo* event);
+// 0xFFFFFFFF on failure, else the description's length in bytes.
+using GetEventFn = std::uint32_t (*)(std::uint32_t eventNumber, EventInfo* event);
 
-// The 18 names that the extension looks up but never calls.
+// The 16 names that the extension looks up but never calls.
 using UncalledFn = void (*)();
 
 }  // namespace host

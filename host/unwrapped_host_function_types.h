@@ -13,9 +13,6 @@ namespace host {
 using GetRasterImageFn = void* (*)(RasterImageInfo* info);
 // The buffer is released with XWF_ReleaseMem; `flags` is in and out.
 using GetMetadataExFn = void* (*)(Handle item, std::uint32_t* flags);
-using AddEventFn = std::int32_t (*)(EventInfo* event);
-// 0xFFFFFFFF on failure, else the description's length in bytes.
-using GetEventFn = std::uint32_t (*)(std::uint32_t eventNumber, EventInfo* event);
 using CreateFileFn = std::int32_t (*)(const char16_t* name, std::uint32_t flags, std::int32_t parentId,
                                       void* sourceInfo);
 using GetReportTableInfoFn = void* (*)(void* reserved, std::int32_t reportTableId, std::int32_t* optional);

@@ -96,4 +96,8 @@ XWF_DECLARE(Close);
 XWF_DECLARE(GetSize);
 XWF_DECLARE(GetItemText);
 
+// The timeline of an evidence object.
+XWF_DECLARE(AddEvent);
+XWF_DECLARE(GetEvent);
+
 #undef XWF_DECLARE

@@ -209,6 +209,13 @@ PyMethodDef methods[] = {
     XWF_METHOD(GetItemText,
                "GetItemText(hVolume, itemID, flags): Returns the text the host extracts from the item, as str, or None "
                "when the item has no text. flags (optional) are added to OpenItem's 0x0400"),
+    XWF_METHOD(AddEvent,
+               "AddEvent(hEvidence, eventType, timestamp, itemID, offset, description, flags): Adds an event to the "
+               "evidence object's timeline and returns the host's answer: 1 added, 2 ignored, 0 failure. itemID, "
+               "offset, description and flags are optional"),
+    XWF_METHOD(GetEvent,
+               "GetEvent(hEvidence, eventNo): Returns the evidence object's event with that number as a tuple "
+               "(eventType, flags, timestamp, itemID, offset, description), or None when there is none"),
     {nullptr, nullptr, 0, nullptr},
 };
 

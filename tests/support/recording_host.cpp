@@ -296,6 +296,14 @@ HOST_EXPORT std::int64_t XWF_GetEvObjProp(Handle evidence, std::uint32_t propert
     Recorder("XWF_GetEvObjProp") << evidence << property << Out{buffer};
     return currentAnswers.GetEvObjProp ? currentAnswers.GetEvObjProp(evidence, property, buffer) : 0;
 }
+HOST_EXPORT std::int32_t XWF_AddEvent(host::EventInfo* event) {
+    Recorder("XWF_AddEvent") << Out{event};
+    return currentAnswers.AddEvent ? currentAnswers.AddEvent(event) : 0;
+}
+HOST_EXPORT std::uint32_t XWF_GetEvent(std::uint32_t eventNumber, host::EventInfo* event) {
+    Recorder("XWF_GetEvent") << eventNumber << Out{event};
+    return currentAnswers.GetEvent ? currentAnswers.GetEvent(eventNumber, event) : 0xFFFFFFFF;
+}
 
 HOST_EXPORT Handle XWF_OpenItem(Handle volume, std::int32_t itemId, std::uint32_t flags) {
     Recorder("XWF_OpenItem") << volume << itemId << flags;

@@ -81,6 +81,10 @@ struct Answers {
     std::function<void(host::Handle)> CloseEvObj;
     std::function<host::Handle(std::uint32_t)> GetEvObj;
     std::function<std::int64_t(host::Handle, std::uint32_t, void*)> GetEvObjProp;
+    // The record as the host receives it: read its fields at the host's
+    // offsets, and the description while the call lasts.
+    std::function<std::int32_t(host::EventInfo*)> AddEvent;
+    std::function<std::uint32_t(std::uint32_t, host::EventInfo*)> GetEvent;
     // The optional host functions (host/optional_host_function_names.def).
     std::function<host::Handle(host::Handle, std::int32_t, std::uint32_t)> OpenItem;
     std::function<void(host::Handle)> Close;

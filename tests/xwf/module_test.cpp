@@ -205,6 +205,16 @@ const std::vector<Entry> kTable = {
      "GetItemText(hVolume, itemID, flags): Returns the text the host extracts from the item, as str, or None when "
      "the item has no text. flags (optional) are added to OpenItem's 0x0400",
      "GetItemText", 2, 3},
+    // The timeline.
+    {"AddEvent",
+     "AddEvent(hEvidence, eventType, timestamp, itemID, offset, description, flags): Adds an event to the evidence "
+     "object's timeline and returns the host's answer: 1 added, 2 ignored, 0 failure. itemID, offset, description "
+     "and flags are optional",
+     "AddEvent", 3, 7},
+    {"GetEvent",
+     "GetEvent(hEvidence, eventNo): Returns the evidence object's event with that number as a tuple (eventType, "
+     "flags, timestamp, itemID, offset, description), or None when there is none",
+     "GetEvent", 2, 2},
 };
 
 // Python source for a call with `count` integer arguments.
@@ -317,7 +327,7 @@ TEST(XwfModule, SecondImportGivesTheSameModule) {
 // under the unpacking name, or PyArg_ParseTuple with the format) and then
 // returns null without an exception, as a refused negative ID or handle did.
 
-constexpr std::size_t kFunctionCount = 70;
+constexpr std::size_t kFunctionCount = 72;
 
 const char* FormatOf(const Entry& entry) { return entry.most == 1 ? "n" : "nl"; }
 

@@ -111,6 +111,9 @@ H_EVIDENCE = Parameter(
     "hEvidence", "int",
     "evidence object handle, as GetFirstEvObj, GetNextEvObj or GetEvObj return it (64-bit); 0 is answered "
     "without asking the host")
+H_OPEN_EVIDENCE = Parameter(
+    "hEvidence", "int",
+    "the handle of an open evidence object: XT_Prepare's hEvidence, or one that OpenEvObj opened (64-bit)")
 HOW_TO_ADD = Parameter("howToAdd", "int", "0 replace, 1 append, 2 append after a line feed (32-bit)", "0")
 BELIEVED = "believed"
 DOCUMENTED = "documented"
@@ -847,6 +850,60 @@ FUNCTIONS: tuple[Function, ...] = (
                "give a changed text.",
                "A host without XWF_OpenItem or XWF_Close raises NotImplementedError."),
         host_functions=("XWF_OpenItem", "XWF_GetSize", "XWF_Read", "XWF_Close"), contract=CONFIRMED),
+    Function(
+        "AddEvent",
+        "AddEvent(hEvidence, eventType, timestamp, itemID, offset, description, flags): Adds an event to the "
+        "evidence object's timeline and returns the host's answer: 1 added, 2 ignored, 0 failure. itemID, "
+        "offset, description and flags are optional", CASE,
+        (H_OPEN_EVIDENCE,
+         Parameter("eventType", "int", "the kind of event: 0 unknown, 100 and up file system, 1000 and up file "
+                   "metadata, 8000 and up internet, 10000 and up messaging, 14000 and up operating system, "
+                   "15000 and up Windows event log, 20000 and up registry (32-bit unsigned)"),
+         Parameter("timestamp", "int", "the time as a FILETIME: 100-nanosecond intervals since 1601-01-01, "
+                   "UTC unless flags has 0x20 (64-bit, not negative)"),
+         Parameter("itemID", "int", "the item the event belongs to, -1 for none (32-bit)", "-1"),
+         Parameter("offset", "int", "where the time stamp was found, in the volume or the item; -1 unknown "
+                   "(64-bit)", "-1"),
+         Parameter("description", "str | None", "a text of the event; the host keeps at most 255 bytes of its "
+                   "UTF-8", "None"),
+         Parameter("flags", "int", "0 or a sum of: 0x04 precise to seconds only, 0x08 even seconds only, 0x10 "
+                   "the date only, 0x20 local time rather than UTC, 0x40 an outdated time stamp (32-bit)", "0")),
+        "int", "1 the event was added, 2 the host chose to ignore it, 0 failure: add no more events then",
+        unpacking_name="AddEvent", negative="SystemError",
+        notes=("hEvidence 0, an eventType outside 0 to 4294967295, a negative timestamp and any other flag "
+               "(0x01, deleted, is set by the host only) raise ValueError without calling the host; a "
+               "description that is not str or None raises TypeError.",
+               "The description goes to the host as UTF-8 up to its first NUL character, cut to 255 bytes at "
+               "the start of the character that would not fit whole.",
+               "The evidence object must be open: the host adds events to open evidence objects only. Call from "
+               "XT_Prepare or XT_Finalize: whether the host's timeline may be changed from other threads is not "
+               "documented.",
+               "xthost keeps the events of its one evidence object, lists them in the run's summary and in the "
+               "results file's member events, and answers 0 for any other handle."),
+        host_functions=("XWF_AddEvent",), contract=CONFIRMED,
+        contract_details=("the flag 0x01 on events the host deleted rests on one source",)),
+    Function(
+        "GetEvent",
+        "GetEvent(hEvidence, eventNo): Returns the evidence object's event with that number as a tuple "
+        "(eventType, flags, timestamp, itemID, offset, description), or None when there is none", CASE,
+        (H_OPEN_EVIDENCE,
+         Parameter("eventNo", "int", "the event's number, from 0 (32-bit unsigned)")),
+        "tuple[int, int, int, int, int, str] | None",
+        "(eventType, flags, timestamp, itemID, offset, description) as AddEvent takes them, flags with 0x01 "
+        "when the host has deleted the event; None when the evidence object has no event of that number",
+        unpacking_name="GetEvent", negative="SystemError",
+        notes=("Events are numbered from 0: read them in turn until None comes back. The host has "
+               "no documented way of giving their count; the one reported (a record of size 12) rests on a "
+               "single test and is not used.",
+               "hEvidence 0 and an eventNo outside 0 to 4294967295 raise ValueError without calling the host.",
+               "The description is decoded from UTF-8; a character the host cut in two at its 255-byte limit "
+               "comes back as U+FFFD. Quillon hands the host a buffer of 4096 bytes for it and reads no further "
+               "than the length the host gives, its NUL, or the buffer's end.",
+               "The host may give times that differ from those added by up to milliseconds (one source).",
+               "The evidence object must be open. Call from XT_Prepare or XT_Finalize."),
+        host_functions=("XWF_GetEvent",), contract=CONFIRMED,
+        contract_details=("that 256 bytes hold any description is inferred; the differing times rest on one "
+                          "source",)),
 )
 
 ENTRY_POINTS: tuple[EntryPoint, ...] = (
