@@ -77,8 +77,10 @@ using GetEvObjPropFn = std::int64_t (*)(Handle evidence, std::uint32_t property,
 using AddEventFn = std::int32_t (*)(EventInfo* event);
 // 0xFFFFFFFF on failure, else the description's length in bytes.
 using GetEventFn = std::uint32_t (*)(std::uint32_t eventNumber, EventInfo* event);
+// The pixels are released with VirtualFree(p, 0, MEM_RELEASE), never XWF_ReleaseMem.
+using GetRasterImageFn = void* (*)(RasterImageInfo* info);
 
-// The 16 names that the extension looks up but never calls.
+// The 15 names that the extension looks up but never calls.
 using UncalledFn = void (*)();
 
 }  // namespace host

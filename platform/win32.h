@@ -78,6 +78,7 @@ constexpr DWORD ERROR_HANDLE_EOF = 38;
 constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_FILE_EXISTS = 80;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INVALID_ADDRESS = 487;
 constexpr DWORD ERROR_BROKEN_PIPE = 109;
 constexpr DWORD ERROR_DISK_FULL = 112;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
@@ -155,6 +156,12 @@ constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
 
 // Heap.
 constexpr DWORD HEAP_ZERO_MEMORY = 0x8;
+
+// Virtual memory.
+constexpr DWORD MEM_COMMIT = 0x1000;
+constexpr DWORD MEM_RESERVE = 0x2000;
+constexpr DWORD MEM_RELEASE = 0x8000;
+constexpr DWORD PAGE_READWRITE = 0x04;
 
 // Messages.
 struct POINT {
@@ -251,6 +258,9 @@ QUILLON_PLATFORM_API BOOL WINAPI AllocConsole();
 QUILLON_PLATFORM_API HANDLE WINAPI GetProcessHeap();
 QUILLON_PLATFORM_API LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, std::size_t bytes);
 QUILLON_PLATFORM_API BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID memory);
+QUILLON_PLATFORM_API LPVOID WINAPI VirtualAlloc(LPVOID address, std::size_t bytes, DWORD allocationType,
+                                                DWORD protection);
+QUILLON_PLATFORM_API BOOL WINAPI VirtualFree(LPVOID address, std::size_t bytes, DWORD freeType);
 QUILLON_PLATFORM_API DWORD WINAPI GetCurrentThreadId();
 
 // user32

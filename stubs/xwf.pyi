@@ -1145,3 +1145,46 @@ def GetEvent(hEvidence: int, eventNo: int, /) -> tuple[int, int, int, int, int, 
     more published definitions of the API agree); that 256 bytes hold any description is
     inferred; the differing times rest on one source.
     """
+
+def GetRasterImage(itemID: int, hItem: int, maxWidth: int = 0, maxHeight: int = 0, flags: int = 0, /) -> tuple[int, int, bytes] | None:
+    """GetRasterImage(itemID, hItem, maxWidth, maxHeight, flags): Returns the picture of an opened item as a tuple (width, height, data) with 24-bit RGB pixels, scaled down to fit maxWidth and maxHeight when they are not 0, or None when the host cannot decode it. maxWidth, maxHeight and flags are optional
+
+    itemID: the picture's item ID (32-bit).
+    hItem: the picture's handle from OpenItem (64-bit).
+    maxWidth: the largest width wanted, 0 for the picture's own (32-bit). Default 0.
+    maxHeight: the largest height wanted, 0 for the picture's own (32-bit). Default 0.
+    flags: 0 for lines of RGB pixels top-down without padding, or a sum of: 0x01 a
+        Windows bitmap header first, 0x02 each line padded to 4 bytes, 0x04 lines
+        bottom-up, 0x08 a negative height in the header (with 0x01 only), 0x10 each
+        pixel's bytes in the order blue, green, red; 0x07 gives a complete BMP file
+        (32-bit). Default 0.
+    Returns (width, height, data): the dimensions after scaling and the pixels, 3 bytes
+        each, in the layout the flags ask for; None when the host does not know the
+        picture's type or variant, or the file is too damaged.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    A picture larger than maxWidth or maxHeight is scaled down with its proportions
+    kept, never cropped or enlarged (one source).
+
+    Quillon copies the pixels at once and releases the host's buffer with VirtualFree,
+    as the host requires. A size the host names that does not fit the width, the height
+    and the flags (a header of at most 54 bytes allowed) raises OSError, and nothing of
+    the buffer is read.
+
+    hItem 0, a negative maximum, any other flag, and 0x08 without 0x01 raise ValueError
+    without calling the host.
+
+    A host before 18.0, and WinHex Lab Edition, has no pictures to give.
+
+    numpy takes the data as it is: numpy.frombuffer(data, numpy.uint8).reshape(height,
+    width, 3) for flags 0.
+
+    xthost decodes JPEG (libjpeg-turbo), PNG (libpng), GIF (giflib, the first frame),
+    BMP, TIFF (libtiff) and WebP (libwebp), scales down by averaging, and refuses
+    pictures of more than 100 million pixels.
+
+    Beyond the original 46: calls XWF_GetRasterImage; the host's contract is confirmed
+    (two or more published definitions of the API agree); scaling to the maxima with the
+    proportions kept rests on one source.
+    """

@@ -100,4 +100,7 @@ XWF_DECLARE(GetItemText);
 XWF_DECLARE(AddEvent);
 XWF_DECLARE(GetEvent);
 
+// Pictures as pixels.
+XWF_DECLARE(GetRasterImage);
+
 #undef XWF_DECLARE

@@ -216,6 +216,11 @@ PyMethodDef methods[] = {
     XWF_METHOD(GetEvent,
                "GetEvent(hEvidence, eventNo): Returns the evidence object's event with that number as a tuple "
                "(eventType, flags, timestamp, itemID, offset, description), or None when there is none"),
+    XWF_METHOD(GetRasterImage,
+               "GetRasterImage(itemID, hItem, maxWidth, maxHeight, flags): Returns the picture of an opened item as "
+               "a tuple (width, height, data) with 24-bit RGB pixels, scaled down to fit maxWidth and maxHeight "
+               "when they are not 0, or None when the host cannot decode it. maxWidth, maxHeight and flags are "
+               "optional"),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -304,6 +304,10 @@ HOST_EXPORT std::uint32_t XWF_GetEvent(std::uint32_t eventNumber, host::EventInf
     Recorder("XWF_GetEvent") << eventNumber << Out{event};
     return currentAnswers.GetEvent ? currentAnswers.GetEvent(eventNumber, event) : 0xFFFFFFFF;
 }
+HOST_EXPORT void* XWF_GetRasterImage(host::RasterImageInfo* info) {
+    Recorder("XWF_GetRasterImage") << Out{info};
+    return currentAnswers.GetRasterImage ? currentAnswers.GetRasterImage(info) : nullptr;
+}
 
 HOST_EXPORT Handle XWF_OpenItem(Handle volume, std::int32_t itemId, std::uint32_t flags) {
     Recorder("XWF_OpenItem") << volume << itemId << flags;

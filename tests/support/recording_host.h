@@ -85,6 +85,8 @@ struct Answers {
     // offsets, and the description while the call lasts.
     std::function<std::int32_t(host::EventInfo*)> AddEvent;
     std::function<std::uint32_t(std::uint32_t, host::EventInfo*)> GetEvent;
+    // The pixels must come from VirtualAlloc: Quillon releases them with VirtualFree.
+    std::function<void*(host::RasterImageInfo*)> GetRasterImage;
     // The optional host functions (host/optional_host_function_names.def).
     std::function<host::Handle(host::Handle, std::int32_t, std::uint32_t)> OpenItem;
     std::function<void(host::Handle)> Close;

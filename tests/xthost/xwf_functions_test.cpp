@@ -355,7 +355,6 @@ TEST(UnavailableFunctions, AnswerNotAvailableWithoutTouchingArguments) {
     EXPECT_EQ(XWF_CreateFile(text, 0, 0, junk), -1);
     EXPECT_EQ(XWF_ReleaseMem(junk), 0);
     EXPECT_EQ(XWF_GetMetadataEx(junk, reinterpret_cast<std::uint32_t*>(0x10)), nullptr);
-    EXPECT_EQ(XWF_GetRasterImage(junk), nullptr);
     EXPECT_EQ(XWF_GetReportTableInfo(junk, 0, number), nullptr);
     EXPECT_EQ(XWF_GetEvObjReportTableAssocs(junk, 0, number), nullptr);
     EXPECT_EQ(XWF_Search(junk, junk), -1);

@@ -215,6 +215,12 @@ const std::vector<Entry> kTable = {
      "GetEvent(hEvidence, eventNo): Returns the evidence object's event with that number as a tuple (eventType, "
      "flags, timestamp, itemID, offset, description), or None when there is none",
      "GetEvent", 2, 2},
+    // Pictures.
+    {"GetRasterImage",
+     "GetRasterImage(itemID, hItem, maxWidth, maxHeight, flags): Returns the picture of an opened item as a tuple "
+     "(width, height, data) with 24-bit RGB pixels, scaled down to fit maxWidth and maxHeight when they are not 0, or "
+     "None when the host cannot decode it. maxWidth, maxHeight and flags are optional",
+     "GetRasterImage", 2, 5},
 };
 
 // Python source for a call with `count` integer arguments.
@@ -327,7 +333,7 @@ TEST(XwfModule, SecondImportGivesTheSameModule) {
 // under the unpacking name, or PyArg_ParseTuple with the format) and then
 // returns null without an exception, as a refused negative ID or handle did.
 
-constexpr std::size_t kFunctionCount = 72;
+constexpr std::size_t kFunctionCount = 73;
 
 const char* FormatOf(const Entry& entry) { return entry.most == 1 ? "n" : "nl"; }
 

@@ -61,7 +61,7 @@ XTHOST_EXPORT const char16_t* XWF_GetComment(std::int32_t itemId);
 XTHOST_EXPORT std::int32_t XWF_AddComment(std::int32_t itemId, const char16_t* comment, std::uint32_t howToAdd);
 XTHOST_EXPORT const char16_t* XWF_GetExtractedMetadata(std::int32_t itemId);
 XTHOST_EXPORT void* XWF_GetMetadataEx(void* item, std::uint32_t* flags);
-XTHOST_EXPORT void* XWF_GetRasterImage(void* info);
+XTHOST_EXPORT void* XWF_GetRasterImage(host::RasterImageInfo* info);
 XTHOST_EXPORT XwfBool XWF_AddExtractedMetadata(std::int32_t itemId, const char16_t* text, std::uint32_t howToAdd);
 XTHOST_EXPORT std::int32_t XWF_GetHashValue(std::int32_t itemId, void* buffer);
 XTHOST_EXPORT XwfBool XWF_SetHashValue(std::int32_t itemId, void* hash, std::uint32_t parameter);
