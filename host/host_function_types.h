@@ -79,8 +79,12 @@ using AddEventFn = std::int32_t (*)(EventInfo* event);
 using GetEventFn = std::uint32_t (*)(std::uint32_t eventNumber, EventInfo* event);
 // The pixels are released with VirtualFree(p, 0, MEM_RELEASE), never XWF_ReleaseMem.
 using GetRasterImageFn = void* (*)(RasterImageInfo* info);
+// The buffer is released with XWF_ReleaseMem; `flags` is in and out.
+using GetMetadataExFn = void* (*)(Handle item, std::uint32_t* flags);
+// Only for what XWF_GetMetadataEx and XWF_GetText return.
+using ReleaseMemFn = std::int32_t (*)(void* buffer);
 
-// The 15 names that the extension looks up but never calls.
+// The 13 names that the extension looks up but never calls.
 using UncalledFn = void (*)();
 
 }  // namespace host

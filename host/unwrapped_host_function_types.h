@@ -10,8 +10,6 @@
 
 namespace host {
 
-// The buffer is released with XWF_ReleaseMem; `flags` is in and out.
-using GetMetadataExFn = void* (*)(Handle item, std::uint32_t* flags);
 using CreateFileFn = std::int32_t (*)(const char16_t* name, std::uint32_t flags, std::int32_t parentId,
                                       void* sourceInfo);
 using GetReportTableInfoFn = void* (*)(void* reserved, std::int32_t reportTableId, std::int32_t* optional);

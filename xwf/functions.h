@@ -102,5 +102,6 @@ XWF_DECLARE(GetEvent);
 
 // Pictures as pixels.
 XWF_DECLARE(GetRasterImage);
+XWF_DECLARE(GetMetadataEx);
 
 #undef XWF_DECLARE

@@ -221,6 +221,10 @@ PyMethodDef methods[] = {
                "a tuple (width, height, data) with 24-bit RGB pixels, scaled down to fit maxWidth and maxHeight "
                "when they are not 0, or None when the host cannot decode it. maxWidth, maxHeight and flags are "
                "optional"),
+    XWF_METHOD(GetMetadataEx,
+               "GetMetadataEx(hItem, flags): Returns the metadata the host extracts from an opened item as a tuple "
+               "(text, isHtml), or None when there is none. flags are optional: 0x01 only what the Metadata column "
+               "shows"),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -308,6 +308,14 @@ HOST_EXPORT void* XWF_GetRasterImage(host::RasterImageInfo* info) {
     Recorder("XWF_GetRasterImage") << Out{info};
     return currentAnswers.GetRasterImage ? currentAnswers.GetRasterImage(info) : nullptr;
 }
+HOST_EXPORT void* XWF_GetMetadataEx(Handle item, std::uint32_t* flags) {
+    Recorder("XWF_GetMetadataEx") << item << (flags != nullptr ? *flags : 0xFFFFFFFFu);
+    return currentAnswers.GetMetadataEx ? currentAnswers.GetMetadataEx(item, flags) : nullptr;
+}
+HOST_EXPORT std::int32_t XWF_ReleaseMem(void* buffer) {
+    Recorder("XWF_ReleaseMem") << buffer;
+    return currentAnswers.ReleaseMem ? currentAnswers.ReleaseMem(buffer) : 1;
+}
 
 HOST_EXPORT Handle XWF_OpenItem(Handle volume, std::int32_t itemId, std::uint32_t flags) {
     Recorder("XWF_OpenItem") << volume << itemId << flags;

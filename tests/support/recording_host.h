@@ -87,6 +87,8 @@ struct Answers {
     std::function<std::uint32_t(std::uint32_t, host::EventInfo*)> GetEvent;
     // The pixels must come from VirtualAlloc: Quillon releases them with VirtualFree.
     std::function<void*(host::RasterImageInfo*)> GetRasterImage;
+    std::function<void*(host::Handle, std::uint32_t*)> GetMetadataEx;
+    std::function<std::int32_t(void*)> ReleaseMem;
     // The optional host functions (host/optional_host_function_names.def).
     std::function<host::Handle(host::Handle, std::int32_t, std::uint32_t)> OpenItem;
     std::function<void(host::Handle)> Close;

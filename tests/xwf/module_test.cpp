@@ -221,6 +221,10 @@ const std::vector<Entry> kTable = {
      "(width, height, data) with 24-bit RGB pixels, scaled down to fit maxWidth and maxHeight when they are not 0, or "
      "None when the host cannot decode it. maxWidth, maxHeight and flags are optional",
      "GetRasterImage", 2, 5},
+    {"GetMetadataEx",
+     "GetMetadataEx(hItem, flags): Returns the metadata the host extracts from an opened item as a tuple (text, "
+     "isHtml), or None when there is none. flags are optional: 0x01 only what the Metadata column shows",
+     "GetMetadataEx", 1, 2},
 };
 
 // Python source for a call with `count` integer arguments.
@@ -333,7 +337,7 @@ TEST(XwfModule, SecondImportGivesTheSameModule) {
 // under the unpacking name, or PyArg_ParseTuple with the format) and then
 // returns null without an exception, as a refused negative ID or handle did.
 
-constexpr std::size_t kFunctionCount = 73;
+constexpr std::size_t kFunctionCount = 74;
 
 const char* FormatOf(const Entry& entry) { return entry.most == 1 ? "n" : "nl"; }
 

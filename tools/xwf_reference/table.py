@@ -915,8 +915,8 @@ FUNCTIONS: tuple[Function, ...] = (
          Parameter("maxHeight", "int", "the largest height wanted, 0 for the picture's own (32-bit)", "0"),
          Parameter("flags", "int", "0 for lines of RGB pixels top-down without padding, or a sum of: 0x01 a "
                    "Windows bitmap header first, 0x02 each line padded to 4 bytes, 0x04 lines bottom-up, 0x08 a "
-                   "negative height in the header (with 0x01 only), 0x10 each pixel's bytes in the order "
-                   "blue, green, red; 0x07 gives a complete BMP file (32-bit)", "0")),
+                   "negative height in the header (with 0x01 only), 0x10 the pixels reversed within each "
+                   "line, as the host's documentation words it; 0x07 gives a complete BMP file (32-bit)", "0")),
         "tuple[int, int, bytes] | None",
         "(width, height, data): the dimensions after scaling and the pixels, 3 bytes each, in the layout the "
         "flags ask for; None when the host does not know the picture's type or variant, or the file is too "
@@ -932,11 +932,36 @@ FUNCTIONS: tuple[Function, ...] = (
                "A host before 18.0, and WinHex Lab Edition, has no pictures to give.",
                "numpy takes the data as it is: numpy.frombuffer(data, numpy.uint8).reshape(height, width, 3) "
                "for flags 0.",
-               "xthost decodes JPEG (libjpeg-turbo), PNG (libpng), GIF (giflib, the first frame), BMP, TIFF "
-               "(libtiff) and WebP (libwebp), scales down by averaging, and refuses pictures of more than 100 "
-               "million pixels."),
+               "xthost decodes JPEG (libjpeg-turbo), PNG (libpng; transparency shown on white), GIF (giflib, "
+               "the first frame), uncompressed BMP, TIFF (libtiff) and WebP (libwebp) by their signatures, "
+               "scales down by averaging, refuses pictures of more than 100 million pixels, and reads 0x10 as "
+               "each line's pixels in reverse order. A file it cannot read whole gives None."),
         host_functions=("XWF_GetRasterImage",), contract=CONFIRMED,
         contract_details=("scaling to the maxima with the proportions kept rests on one source",)),
+    Function(
+        "GetMetadataEx",
+        "GetMetadataEx(hItem, flags): Returns the metadata the host extracts from an opened item as a tuple "
+        "(text, isHtml), or None when there is none. flags are optional: 0x01 only what the Metadata column "
+        "shows", OPENED,
+        (Parameter("hItem", "int", "the item's handle from OpenItem: the host reads the file itself (64-bit)"),
+         Parameter("flags", "int", "0 all the metadata, as the Details view shows it; 0x01 only what the "
+                   "Metadata column shows (32-bit)", "0")),
+        "tuple[str, bool] | None",
+        "(text, isHtml): the metadata as text, and True when the host gave it as HTML (only without 0x01); "
+        "None when the host has none, or marks its answer as not to be read",
+        unpacking_name="GetMetadataEx", negative="SystemError",
+        notes=("The host's buffer is released with XWF_ReleaseMem as soon as the text is copied, also when it "
+               "is not to be read (an answer with any of the top eight flag bits set).",
+               "A text is read up to its NUL, at most 16,777,216 characters. HTML is ASCII as the host "
+               "promises; a byte above 0x7F is shown as the Latin-1 character, never raised.",
+               "hItem 0 and any flag but 0x01 raise ValueError without calling the host.",
+               "A real host gave only an encoding hint (\"UTF-16\") for files whose metadata had not been "
+               "extracted by a refinement, and None for NTFS system files with 0x01 (one source).",
+               "xthost gives the EXIF data of JPEG pictures, read with libexif, as plain text, one \"Tag: value\" "
+               "per line, the same with 0x01; None for anything else."),
+        host_functions=("XWF_GetMetadataEx", "XWF_ReleaseMem"), contract=CONFIRMED,
+        contract_details=("the meaning of the out-flags (0x01 HTML; the top eight bits: do not read) rests on "
+                          "one source",)),
 )
 
 ENTRY_POINTS: tuple[EntryPoint, ...] = (

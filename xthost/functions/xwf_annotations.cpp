@@ -67,8 +67,6 @@ const char16_t* XWF_GetExtractedMetadata(std::int32_t itemId) {
     Volume* volume = CurrentVolume();
     return volume != nullptr ? volume->Notes().Metadata(itemId) : nullptr;
 }
-void* XWF_GetMetadataEx(void*, std::uint32_t*) { return nullptr; }
-void* XWF_GetRasterImage(host::RasterImageInfo*) { return nullptr; }
 
 XwfBool XWF_AddExtractedMetadata(std::int32_t itemId, const char16_t* text, std::uint32_t howToAdd) {
     return Guarded<XwfBool>(0, [&] {

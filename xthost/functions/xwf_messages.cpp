@@ -111,5 +111,4 @@ void XWF_HideProgress() {
     Guarded([&] { Host::Instance().Progress().Hide(); });
 }
 
-XwfBool XWF_ReleaseMem(void*) { return 0; }
 void* XWF_GetWindow(void*, std::uint32_t) { return nullptr; }
