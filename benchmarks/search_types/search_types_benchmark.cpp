@@ -3,6 +3,9 @@
 //   - the search over the same 64 MiB with 1, 8, 100 and 1,000 terms, and
 //     with 8 terms against `grep -F -c` given the same terms over the same
 //     bytes (the search also looks for each term's UTF-16LE form);
+//   - whole xthost runs of a physical search with 1, 8, 100 and 1,000 terms
+//     over a volume that holds those 64 MiB as one file, and grep with the
+//     8 terms over the same image;
 //   - whole xthost runs over 20,000 small files with a native X-Tension
 //     that asks for every item's type against the same runs without it.
 // The ratios that stand are the medians of runs in turn (InTurn...).
@@ -33,6 +36,7 @@ namespace {
 const fs::path kFolder = SEARCH_TYPES_BENCHMARK_FOLDER;
 const fs::path kSearchData = kFolder / "search-data.bin";
 const fs::path kTypedImage = kFolder / "typed-files.img";
+const fs::path kSearchImage = kFolder / "search-volume.img";
 constexpr std::size_t kSearchBytes = 64 << 20;
 constexpr int kTurns = 7;
 
@@ -112,13 +116,13 @@ double RunSeconds(std::vector<std::string> line, const std::vector<std::string>&
     return ChildCpuSeconds(usage);
 }
 
-double GrepSeconds(const std::vector<std::string>& terms) {
+double GrepSeconds(const std::vector<std::string>& terms, const fs::path& file = kSearchData) {
     std::vector<std::string> line = {"grep", "-F", "-c", "-a"};
     for (const std::string& term : terms) {
         line.push_back("-e");
         line.push_back(term);
     }
-    line.push_back(kSearchData.string());
+    line.push_back(file.string());
     return RunSeconds(line, {"LC_ALL=C"}, kFolder / "grep-output.txt");
 }
 
@@ -127,6 +131,16 @@ double HostSeconds(bool askTypes) {
     if (askTypes) environment.push_back("XTHOST_ASK_TYPES=1");
     return RunSeconds({XTHOST_PATH, "-x", TYPE_ASKING_XTENSION_PATH, kTypedImage.string()}, environment,
                       kFolder / "host-output.txt");
+}
+
+double HostSearchSeconds(const std::vector<std::string>& terms) {
+    std::vector<std::string> line = {XTHOST_PATH, "-x", TYPE_ASKING_XTENSION_PATH, "--op", "physical-search"};
+    for (const std::string& term : terms) {
+        line.push_back("--search");
+        line.push_back(term);
+    }
+    line.push_back(kSearchImage.string());
+    return RunSeconds(line, {}, kFolder / "host-output.txt");
 }
 
 double Median(std::vector<double> values) {
@@ -192,6 +206,32 @@ void InTurnSearch(benchmark::State& state) {
     for (auto& [name, values] : ratios) state.counters[name] = Median(values);
 }
 
+// The same over whole runs of the host's physical search and of grep over
+// the same image.
+void InTurnHostSearch(benchmark::State& state) {
+    std::map<std::string, std::vector<double>> ratios;
+    const auto one = Terms(1);
+    const auto eight = Terms(8);
+    const auto hundred = Terms(100);
+    const auto thousand = Terms(1000);
+    for (auto _ : state) {
+        double s1 = HostSearchSeconds(one);
+        double s8 = HostSearchSeconds(eight);
+        double s100 = HostSearchSeconds(hundred);
+        double s1000 = HostSearchSeconds(thousand);
+        double grep8 = GrepSeconds(eight, kSearchImage);
+        if (s1 <= 0 || s8 <= 0 || s100 <= 0 || s1000 <= 0 || grep8 <= 0) {
+            state.SkipWithError("xthost or grep failed; see their output in the benchmark folder");
+            return;
+        }
+        ratios["terms_8_over_1"].push_back(s8 / s1);
+        ratios["terms_100_over_1"].push_back(s100 / s1);
+        ratios["terms_1000_over_1"].push_back(s1000 / s1);
+        ratios["terms_8_over_grep_8"].push_back(s8 / grep8);
+    }
+    for (auto& [name, values] : ratios) state.counters[name] = Median(values);
+}
+
 // The file types' ratio, from turns of one run with and one without.
 void InTurnItemTypes(benchmark::State& state) {
     std::vector<double> ratios;
@@ -213,12 +253,23 @@ BENCHMARK(Search)->Arg(1)->Arg(8)->Arg(100)->Arg(1000)->UseManualTime()->Unit(be
 BENCHMARK(GrepFixedStrings)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HostRun)->ArgName("ask_types")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(InTurnSearch)->Unit(benchmark::kMillisecond)->Iterations(kTurns);
+BENCHMARK(InTurnHostSearch)->Unit(benchmark::kMillisecond)->Iterations(kTurns);
 BENCHMARK(InTurnItemTypes)->Unit(benchmark::kMillisecond)->Iterations(kTurns);
 
 int main(int argc, char** argv) {
     fs::create_directories(kFolder);
     if (!fs::exists(kSearchData) || fs::file_size(kSearchData) != kSearchBytes) {
         std::ofstream(kSearchData, std::ios::binary).write(SearchData().data(), static_cast<std::streamsize>(kSearchBytes));
+    }
+    if (!fs::exists(kSearchImage)) {
+        std::string command = "rm -f '" + kSearchImage.string() + "' && truncate -s 80M '" + kSearchImage.string() +
+                              "' && PATH=\"$PATH:/usr/sbin:/sbin\" mkfs.fat -F 32 -n SEARCH -i 53454152 --invariant '" +
+                              kSearchImage.string() + "' >/dev/null && MTOOLS_SKIP_CHECK=1 mcopy -i '" +
+                              kSearchImage.string() + "' '" + kSearchData.string() + "' ::DATA.BIN";
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "could not make the search volume\n");
+            return 1;
+        }
     }
     if (!fs::exists(kTypedImage)) {
         std::printf("making %s (20,000 files)...\n", kTypedImage.c_str());

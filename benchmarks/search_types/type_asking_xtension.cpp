@@ -31,3 +31,4 @@ EXPORT std::int32_t XT_ProcessItem(std::int32_t id, void*) {
     char16_t description[256];
     return getItemType(id, description, kDescription | 256) < -1 ? -1 : 0;
 }
+EXPORT std::int32_t XT_ProcessSearchHit(void*) { return 0; }
