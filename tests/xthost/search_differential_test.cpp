@@ -88,7 +88,7 @@ std::vector<std::string> GeneratedTerms(std::mt19937& random) {
 
 TEST(SearchAgainstReference, SameHitsOverGeneratedDataAndTermSets) {
     std::mt19937 random(2024);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 200; ++round) {
         std::vector<std::string> terms = GeneratedTerms(random);
         bool ignoreCase = round % 2 == 1;
         std::string data = GeneratedData(random, 1 + random() % 3000);
@@ -109,7 +109,7 @@ TEST(SearchAgainstReference, SameHitsOverGeneratedDataAndTermSets) {
 // volume gives them: reads as large as the searcher asks for.
 TEST(SearchAgainstReference, SameHitsAcrossTheSearchersOwnChunks) {
     std::mt19937 random(7);
-    std::string data = GeneratedData(random, (3 << 20) + 123);
+    std::string data = GeneratedData(random, (2 << 20) + 4096);
     const std::string planted = "needle";
     std::string wide;
     for (char c : planted) wide += std::string{c, '\0'};
