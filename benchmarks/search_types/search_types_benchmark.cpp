@@ -1,10 +1,10 @@
 // The reference host's search and file types at examiners' scale, each as a
 // ratio against a reference measured in the same run, in CPU time:
-//   - the search over the same 64 MiB with 1, 8, 100 and 1,000 terms, and
+//   - the search over the same 160 MiB with 1, 8, 100 and 1,000 terms, and
 //     with 8 terms against `grep -F -c` given the same terms over the same
 //     bytes (the search also looks for each term's UTF-16LE form);
 //   - whole xthost runs of a physical search with 1, 8, 100 and 1,000 terms
-//     over a volume that holds those 64 MiB as one file, and grep with the
+//     over a volume that holds those 160 MiB as one file, and grep with the
 //     8 terms over the same image;
 //   - whole xthost runs over 20,000 small files with a native X-Tension
 //     that asks for every item's type against the same runs without it.
@@ -37,7 +37,7 @@ const fs::path kFolder = SEARCH_TYPES_BENCHMARK_FOLDER;
 const fs::path kSearchData = kFolder / "search-data.bin";
 const fs::path kTypedImage = kFolder / "typed-files.img";
 const fs::path kSearchImage = kFolder / "search-volume.img";
-constexpr std::size_t kSearchBytes = 64 << 20;
+constexpr std::size_t kSearchBytes = 160 << 20;
 constexpr int kTurns = 7;
 
 // Text of lower-case words, as most of a disk's searched bytes are.
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
         std::ofstream(kSearchData, std::ios::binary).write(SearchData().data(), static_cast<std::streamsize>(kSearchBytes));
     }
     if (!fs::exists(kSearchImage)) {
-        std::string command = "rm -f '" + kSearchImage.string() + "' && truncate -s 80M '" + kSearchImage.string() +
+        std::string command = "rm -f '" + kSearchImage.string() + "' && truncate -s 180M '" + kSearchImage.string() +
                               "' && PATH=\"$PATH:/usr/sbin:/sbin\" mkfs.fat -F 32 -n SEARCH -i 53454152 --invariant '" +
                               kSearchImage.string() + "' >/dev/null && MTOOLS_SKIP_CHECK=1 mcopy -i '" +
                               kSearchImage.string() + "' '" + kSearchData.string() + "' ::DATA.BIN";
