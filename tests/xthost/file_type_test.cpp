@@ -2,10 +2,13 @@
 // against the name's extension.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "xthost/evidence/file_type.h"
+#include "xthost/evidence/mime_database.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -40,8 +43,8 @@ TEST(FileType, DetectsFromTheDataAndComparesWithTheExtension) {
         {"report.doc", kPdf, type_status::kMismatch, "PDF", "Documents"},
         {"notes.gz", kGzip, type_status::kConfirmed, "GZip", "Archives/Backup"},
         {"table.csv", kCsv, type_status::kConfirmed, "Comma-separated values", "Text"},
-        // libmagic lists no extensions for CSV: another one is not confirmed.
-        {"table.txt", kCsv, type_status::kNotConfirmed, "Comma-separated values", "Text"},
+        // CSV is a kind of plain text, whose extension fits it.
+        {"table.txt", kCsv, type_status::kConfirmed, "Comma-separated values", "Text"},
         {"blob.jpg", kNoise, type_status::kTotallyUnknown, "", "Other/unknown type"},
         {"empty.jpg", "", type_status::kTooSmall, "", "Other/unknown type"},
     };
@@ -53,6 +56,77 @@ TEST(FileType, DetectsFromTheDataAndComparesWithTheExtension) {
         EXPECT_EQ(ToUtf8(type.description), c.description);
         EXPECT_EQ(ToUtf8(type.category), c.category);
     }
+}
+
+const std::string kZip(
+    "\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00\xc0\x25\x92\x5d\xac\x2a\x93\xd8\x02\x00\x00\x00\x02\x00\x00"
+    "\x00\x05\x00\x00\x00\x61\x2e\x74\x78\x74\x68\x69\x50\x4b\x01\x02\x14\x03\x14\x00\x00\x00\x00\x00\xc0"
+    "\x25\x92\x5d\xac\x2a\x93\xd8\x02\x00\x00\x00\x02\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x80\x01\x00\x00\x00\x00\x61\x2e\x74\x78\x74\x50\x4b\x05\x06\x00\x00\x00\x00\x01\x00\x01\x00"
+    "\x33\x00\x00\x00\x25\x00\x00\x00\x00\x00",
+    110);
+// An x86-64 executable's ELF header.
+const std::string kElf(
+    "\x7f""ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x3e\x00\x01\x00\x00\x00\x00\x10\x40\x00"
+    "\x00\x00\x00\x00\x40\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x40\x00"
+    "\x38\x00\x00\x00\x40\x00\x00\x00\x00\x00",
+    64);
+const std::string kText = "Dear diary, today nothing happened.\n";
+
+// Data whose name hides what it is: an extension that another known type
+// claims is a mismatch; a name without one, or with one that no type
+// claims, cannot be compared.
+TEST(FileType, NamesDisguisesByTheExtensionsOfTheSystemsMimeDatabase) {
+    const FileTypeDetector detector;
+    ASSERT_TRUE(detector.Ready());
+    const std::vector<Case> cases = {
+        {"vacation.png", kZip, type_status::kMismatch, "ZIP", "Archives/Backup"},
+        {"tool.pdf", kElf, type_status::kMismatch, "ELF executable", "Programs"},
+        {"notes.jpg", kText, type_status::kMismatch, "Plain text", "Text"},
+        // Text is no kind of executable, though the database has scripts as such.
+        {"tool.py", kElf, type_status::kMismatch, "ELF executable", "Programs"},
+        {"vacation", kZip, type_status::kNewlyIdentified, "ZIP", "Archives/Backup"},
+        {"tool", kElf, type_status::kNewlyIdentified, "ELF executable", "Programs"},
+        {"vacation.qqzx", kZip, type_status::kNotConfirmed, "ZIP", "Archives/Backup"},
+        // ".bin" claims no type in particular.
+        {"vacation.bin", kZip, type_status::kNotConfirmed, "ZIP", "Archives/Backup"},
+        {"vacation.ZIP", kZip, type_status::kConfirmed, "ZIP", "Archives/Backup"},
+        {"notes.log", kText, type_status::kConfirmed, "Plain text", "Text"},
+        {"table.csv", kText, type_status::kConfirmed, "Plain text", "Text"},
+        {"unknown.png", kNoise, type_status::kTotallyUnknown, "", "Other/unknown type"},
+        {"unknown", kNoise, type_status::kTotallyUnknown, "", "Other/unknown type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileType type =
+            detector.Detect(reinterpret_cast<const std::uint8_t*>(c.data.data()), c.data.size(), ToUtf16(c.name));
+        EXPECT_EQ(type.status, c.status);
+        EXPECT_EQ(ToUtf8(type.description), c.description);
+        EXPECT_EQ(ToUtf8(type.category), c.category);
+    }
+}
+
+TEST(MimeDatabase, ReadsExtensionsAliasesAndKindsFromItsFiles) {
+    std::istringstream globs2("# comment\n50:image/png:*.png\n50:text/x-csrc:*.c:cs\n50:text/x-readme:README*\n"
+                              "50:application/x-compressed-tar:*.tar.gz\n50:application/zip:*.zip\n"
+                              "50:application/vnd.oasis.opendocument.text:*.odt\n");
+    std::istringstream aliases("text/x-c text/x-csrc\n");
+    std::istringstream subclasses("application/vnd.oasis.opendocument.text application/zip\ntext/x-csrc text/plain\n");
+    std::istringstream mimeTypes("# comment\nimage/png png\napplication/pdf pdf\ntext/plain txt text\n");
+    const MimeDatabase database(globs2, aliases, subclasses, mimeTypes);
+    EXPECT_EQ(database.TypesOfExtension("PNG"), std::set<std::string>{"image/png"});
+    EXPECT_EQ(database.TypesOfExtension("c"), std::set<std::string>{"text/x-csrc"});
+    EXPECT_EQ(database.TypesOfExtension("text"), std::set<std::string>{"text/plain"});
+    EXPECT_TRUE(database.TypesOfExtension("gz").empty()) << "only the last part of a name is an extension";
+    EXPECT_TRUE(database.TypesOfExtension("readme").empty());
+    EXPECT_EQ(database.Canonical("text/x-c"), "text/x-csrc");
+    EXPECT_TRUE(database.Knows("text/x-c"));
+    EXPECT_FALSE(database.Knows("application/x-never-heard-of"));
+    EXPECT_TRUE(database.Related("application/zip", "application/vnd.oasis.opendocument.text"));
+    EXPECT_TRUE(database.Related("text/x-c", "text/plain"));
+    EXPECT_TRUE(database.Related("text/x-unlisted", "text/plain")) << "every text type is a kind of plain text";
+    EXPECT_FALSE(database.Related("image/png", "application/zip"));
+    EXPECT_FALSE(database.Related("text/x-csrc", "text/csv")) << "two kinds of one type are not each other's";
 }
 
 }  // namespace

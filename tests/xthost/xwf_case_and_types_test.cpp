@@ -50,8 +50,8 @@ TEST_F(MoreHostFunctions, ItemTypesAreDetectedFromTheData) {
     const std::vector<TypeCase> cases = {
         {u"/Pictures/photo.jpg", status::kConfirmed, "JPEG", "Pictures"},
         {u"/Pictures/diagram.png", status::kConfirmed, "PNG", "Pictures"},
-        // Text named as a picture: its type does not confirm the extension.
-        {u"/Pictures/holiday.jpg", status::kNotConfirmed, "Plain text", "Text"},
+        // Text named as a picture: ".jpg" is the extension of another known type.
+        {u"/Pictures/holiday.jpg", status::kMismatch, "Plain text", "Text"},
         {u"/Archive/backup.zip", status::kConfirmed, "ZIP", "Archives/Backup"},
         {u"/Documents/notes.txt", status::kConfirmed, "Plain text", "Text"},
         {u"/empty.txt", status::kTooSmall, "", "Other/unknown type"},
@@ -71,6 +71,39 @@ TEST_F(MoreHostFunctions, ItemTypesAreDetectedFromTheData) {
     // The size is the low 16 bits only: bits above are no part of it.
     EXPECT_EQ(TypeText(IdOf(u"/Pictures/photo.jpg"), kDescription | 0x10000, 3), "JP");
     EXPECT_EQ(XWF_GetItemType(99999, nullptr, 0), -1);
+}
+
+// The file system's own files are never checked against signatures, which
+// they can resemble (an up-case table starts as a Targa picture does); the
+// files beside them are.
+TEST(FileSystemMetadataTypes, AreNotVerifiedAndNeverPictures) {
+    namespace status = xthost::type_status;
+    struct Case {
+        const char* image;
+        std::u16string path;
+        std::int32_t status;
+        std::string category;
+    };
+    const std::vector<Case> cases = {
+        {"sample-ntfs.img", u"/$UpCase", status::kNotVerified, "Other/unknown type"},
+        {"sample-ntfs.img", u"/$UpCase/$UpCase:$Info", status::kNotVerified, "Other/unknown type"},
+        {"sample-ntfs.img", u"/$MFT", status::kNotVerified, "Other/unknown type"},
+        {"sample-ntfs.img", u"/$Bitmap", status::kNotVerified, "Other/unknown type"},
+        {"sample-ntfs.img", u"/$Extend/$Quota", status::kNotVerified, "Other/unknown type"},
+        {"sample-ntfs.img", u"/report.txt", status::kConfirmed, "Text"},
+        {"sample-exfat.img", u"/$UPCASE_TABLE", status::kNotVerified, "Other/unknown type"},
+        {"sample-exfat.img", u"/$ALLOC_BITMAP", status::kNotVerified, "Other/unknown type"},
+        {"sample-exfat.img", u"/readme.txt", status::kConfirmed, "Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + ToUtf8(c.path));
+        AttachedEvidence evidence{c.image};
+        const std::int32_t id = IdOf(c.path);
+        ASSERT_GE(id, 0);
+        EXPECT_EQ(XWF_GetItemType(id, nullptr, 0), c.status);
+        EXPECT_EQ(TypeText(id, kCategory), c.category);
+        EXPECT_EQ(TypeText(id, kDescription), c.status == status::kNotVerified ? "" : "Plain text");
+    }
 }
 
 struct ConsistencyCase {

@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint64_t kFirstEntryInode = 3;
 constexpr std::int64_t kEntrySize = 32;
 constexpr std::uint8_t kVolumeLabelType = 0x03;  // 0x83 in use
+constexpr std::uint8_t kAllocationBitmapType = 0x01;  // 0x81 in use
+constexpr std::uint8_t kUpCaseTableType = 0x02;       // 0x82 in use
 constexpr std::uint8_t kFileType = 0x05;         // 0x85 in use
 constexpr std::size_t kFileAttributesOffset = 4;
 constexpr std::uint8_t kTypeCode = 0x7F;  // less the in-use bit
@@ -40,6 +42,13 @@ bool ExfatEntries::ReadEntry(std::uint64_t inode, std::uint8_t (&entry)[32]) con
 bool ExfatEntries::IsVolumeLabel(std::uint64_t inode) const {
     std::uint8_t entry[kEntrySize] = {};
     return ReadEntry(inode, entry) && (entry[0] & kTypeCode) == kVolumeLabelType;
+}
+
+bool ExfatEntries::IsFileSystemTable(std::uint64_t inode) const {
+    std::uint8_t entry[kEntrySize] = {};
+    if (!ReadEntry(inode, entry)) return false;
+    const std::uint8_t type = entry[0] & kTypeCode;
+    return type == kAllocationBitmapType || type == kUpCaseTableType;
 }
 
 std::optional<std::uint16_t> ExfatEntries::FileAttributes(std::uint64_t inode) const {

@@ -17,6 +17,9 @@ public:
 
     // Whether TSK's inode is the volume label entry (in use or not).
     bool IsVolumeLabel(std::uint64_t inode) const;
+    // Whether TSK's inode is the allocation bitmap's or the up-case table's
+    // entry: the file system's own tables, which TSK gives as files.
+    bool IsFileSystemTable(std::uint64_t inode) const;
     // The attributes of a file or folder's entry (in use or not), the same
     // bits as a FAT directory entry's; nothing for another kind of entry.
     std::optional<std::uint16_t> FileAttributes(std::uint64_t inode) const;

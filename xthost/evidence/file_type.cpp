@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
 #include <string_view>
 
+#include "xthost/evidence/mime_database.h"
 #include "xthost/text.h"
 
 namespace xthost {
@@ -14,9 +16,8 @@ namespace xthost {
 struct FileTypeDetector::Cookies {
     magic_t description = nullptr;
     magic_t mimeType = nullptr;
-    magic_t extensions = nullptr;
     ~Cookies() {
-        for (magic_t cookie : {description, mimeType, extensions})
+        for (magic_t cookie : {description, mimeType})
             if (cookie != nullptr) magic_close(cookie);
     }
 };
@@ -26,8 +27,13 @@ namespace {
 // libmagic's MIME type for data it cannot tell.
 constexpr std::string_view kUnknownMime = "application/octet-stream";
 
+// Tests that cannot change what the host reports: the details of ELF
+// files and OS/2 applications (the description ends before them), and a
+// look inside compressed data (the type is the compressed one).
+constexpr int kNoInapplicableTests = MAGIC_NO_CHECK_ELF | MAGIC_NO_CHECK_APPTYPE | MAGIC_NO_CHECK_COMPRESS;
+
 magic_t OpenCookie(int flags) {
-    magic_t cookie = magic_open(flags);
+    magic_t cookie = magic_open(flags | kNoInapplicableTests);
     if (cookie != nullptr && magic_load(cookie, nullptr) != 0) {
         magic_close(cookie);
         return nullptr;
@@ -42,9 +48,8 @@ std::string Answer(magic_t cookie, const std::uint8_t* data, std::size_t size) {
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// The host names common types in its own words; other types keep
-// libmagic's description up to its first comma, less the generic tail.
-std::string Description(std::string_view mime, std::string_view magicText) {
+// The host names common types in its own words ("" for other types).
+std::string_view HostName(std::string_view mime) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kHostNames = {{
         {"image/jpeg", "JPEG"},
         {"image/png", "PNG"},
@@ -60,7 +65,13 @@ std::string Description(std::string_view mime, std::string_view magicText) {
         {"application/x-executable", "ELF executable"},
     }};
     for (const auto& [type, name] : kHostNames)
-        if (mime == type) return std::string(name);
+        if (mime == type) return name;
+    return {};
+}
+
+// Other types keep libmagic's description up to its first comma, less the
+// generic tail.
+std::string Description(std::string_view magicText) {
     std::string_view text = magicText.substr(0, magicText.find(','));
     for (std::string_view tail : {" image data", " archive data", " compressed data", " document", " data"}) {
         if (text.size() > tail.size() && text.substr(text.size() - tail.size()) == tail) {
@@ -104,21 +115,16 @@ std::string ExtensionOf(const std::u16string& name) {
     return Lower(ToUtf8(name.substr(dot + 1)));
 }
 
-// Whether `extension` is one of libmagic's "/"-separated extensions of the
-// type, or the MIME subtype ("zip" of application/zip) or its start ("gz" of
-// application/gzip, whose extensions libmagic's library does not list).
-bool ExtensionFits(const std::string& extension, std::string_view extensions, std::string_view mime) {
-    std::string_view subtype = mime.substr(mime.find('/') + 1);
-    if (StartsWith(subtype, "x-")) subtype.remove_prefix(2);
-    if (extension.size() >= 2 && StartsWith(subtype, extension)) return true;
-    if (mime == "text/plain" && extension == "txt") return true;
-    while (!extensions.empty()) {
-        const std::size_t slash = extensions.find('/');
-        if (extensions.substr(0, slash) == extension) return true;
-        if (slash == std::string_view::npos) break;
-        extensions.remove_prefix(slash + 1);
-    }
-    return false;
+bool IsText(std::string_view mime) { return StartsWith(mime, "text/"); }
+
+// Whether the name's extension belongs to the detected type, to a type it is
+// a kind of (plain text for CSV) or to a kind of it (CSV for plain text, as
+// libmagic cannot tell every kind). Text is never a kind of binary data, as
+// the database has it for scripts that are kinds of executables.
+bool ExtensionFits(const MimeDatabase& database, const std::set<std::string>& types, const std::string& mime) {
+    return std::any_of(types.begin(), types.end(), [&](const std::string& type) {
+        return (IsText(mime) || !IsText(type)) && database.Related(type, mime);
+    });
 }
 
 }  // namespace
@@ -126,13 +132,19 @@ bool ExtensionFits(const std::string& extension, std::string_view extensions, st
 FileTypeDetector::FileTypeDetector() : cookies_(std::make_unique<Cookies>()) {
     cookies_->description = OpenCookie(MAGIC_NONE);
     cookies_->mimeType = OpenCookie(MAGIC_MIME_TYPE);
-    cookies_->extensions = OpenCookie(MAGIC_EXTENSION);
 }
 
 FileTypeDetector::~FileTypeDetector() = default;
 
 bool FileTypeDetector::Ready() const {
-    return cookies_->description != nullptr && cookies_->mimeType != nullptr && cookies_->extensions != nullptr;
+    return cookies_->description != nullptr && cookies_->mimeType != nullptr;
+}
+
+FileType FileTypeDetector::FileSystemMetadata() {
+    FileType type;
+    type.status = type_status::kNotVerified;
+    type.category = u"Other/unknown type";
+    return type;
 }
 
 FileType FileTypeDetector::Detect(const std::uint8_t* data, std::size_t size, const std::u16string& name) const {
@@ -152,16 +164,24 @@ FileType FileTypeDetector::Detect(const std::uint8_t* data, std::size_t size, co
         type.status = type_status::kTotallyUnknown;
         return type;
     }
-    type.description = ToUtf16(Description(mime, Answer(cookies_->description, data, size)));
-    const std::string extensions = Answer(cookies_->extensions, data, size);
+    const std::string_view hostName = HostName(mime);
+    // libmagic's description costs a second pass over its rules: asked only when needed.
+    type.description = ToUtf16(hostName.empty() ? Description(Answer(cookies_->description, data, size)) : hostName);
     const std::string extension = ExtensionOf(name);
-    const bool extensionsKnown = !extensions.empty() && extensions != "???";
-    if (extension.empty())
+    if (extension.empty()) {
         type.status = type_status::kNewlyIdentified;
-    else if (ExtensionFits(extension, extensionsKnown ? extensions : "", mime))
+        return type;
+    }
+    const MimeDatabase& database = MimeDatabase::System();
+    std::set<std::string> claims = database.TypesOfExtension(extension);
+    // Any data is a kind of octet stream: ".bin" claims no type in particular.
+    claims.erase(std::string(kUnknownMime));
+    if (ExtensionFits(database, claims, mime))
         type.status = type_status::kConfirmed;
+    else if (!claims.empty() && database.Knows(mime))
+        type.status = type_status::kMismatch;  // the extension of another known type
     else
-        type.status = extensionsKnown ? type_status::kMismatch : type_status::kNotConfirmed;
+        type.status = type_status::kNotConfirmed;
     return type;
 }
 

@@ -42,6 +42,11 @@ public:
     // The type of `data` (the item's first bytes) named `name`.
     FileType Detect(const std::uint8_t* data, std::size_t size, const std::u16string& name) const;
 
+    // The type of the file system's own files ($MFT, $UpCase, exFAT's
+    // up-case table): never checked against signatures, whose look-alikes
+    // (an up-case table starts as a Targa picture does) would mislead.
+    static FileType FileSystemMetadata();
+
     // How many bytes of an item Detect wants to see.
     static constexpr std::size_t kHeadBytes = 64 * 1024;
 

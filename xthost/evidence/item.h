@@ -56,6 +56,7 @@ struct Item {
     std::uint32_t linkCount = 0;
     std::uint8_t deletion = deletion::kExisting;
     bool created = false;              // created by the X-Tension
+    bool fileSystemMetadata = false;   // one of the file system's own files ($MFT, $UpCase, ...)
     std::uint32_t creationFlags = 0;
     std::int64_t times[kTimeCount] = {};
     // The item's data in the volume: runs [runsBegin, runsBegin + runCount)

@@ -119,6 +119,7 @@ private:
         // A FAT volume label is an entry of the root directory, not an item.
         if (volume_.Fat() && (item.attributes & kFatVolumeLabel) != 0) return;
         if (deleted) item.deletion = DeletionStatus(meta, item);
+        item.fileSystemMetadata = !isDirectory && IsFileSystemMetadata(name->meta_addr, path);
         std::int32_t id = snapshot_.Add(std::move(item));
         if (isDirectory) directories_[path + name->name + "/"] = id;
         if (ntfs_) AddNamedStreams(file, id);
@@ -126,6 +127,14 @@ private:
 
     static bool IsNamedStream(const TSK_FS_ATTR* attr) {
         return attr->type == TSK_FS_ATTR_TYPE_NTFS_DATA && attr->name != nullptr && attr->name[0] != '\0';
+    }
+
+    // The file system's own files: NTFS's system files in the root ($MFT to
+    // $UpCase) and in $Extend, and exFAT's allocation bitmap and up-case table.
+    bool IsFileSystemMetadata(TSK_INUM_T address, const std::string& path) const {
+        if (fs_->ftype == TSK_FS_TYPE_NTFS)
+            return (path.empty() && address < kNtfsFirstUserRecord) || path.rfind("$Extend/", 0) == 0;
+        return exfat_ && exfat_->IsFileSystemTable(address);
     }
 
     bool IsNtfsReservedOrphan(TSK_INUM_T address, const std::string& path) const {

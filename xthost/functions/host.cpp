@@ -84,6 +84,8 @@ const FileType* Host::TypeOf(Volume& volume, std::int32_t id) {
     FileType type;  // a directory has no type: not verified
     if (item->IsDirectory()) {
         // left as it is
+    } else if (item->fileSystemMetadata) {
+        type = FileTypeDetector::FileSystemMetadata();
     } else if (item->size == 0) {
         type = detector_->Detect(nullptr, 0, item->name);
     } else {

@@ -3,44 +3,39 @@
 #include <algorithm>
 #include <cstring>
 
-#include "xthost/text.h"
-
 namespace xthost {
 namespace {
 
 constexpr std::uint32_t kChunk = 1 << 20;
 
-std::uint8_t Fold(std::uint8_t byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<std::uint8_t>(byte + 32) : byte; }
-
-bool IsAscii(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
-Searcher::Searcher(const std::vector<std::string>& terms, bool ignoreCase) : ignoreCase_(ignoreCase) {
-    for (std::size_t id = 0; id < terms.size(); ++id) {
-        const std::string& term = terms[id];
-        auto termId = static_cast<std::uint16_t>(id);
-        SearchPattern narrow{std::vector<std::uint8_t>(term.begin(), term.end()), termId,
-                             static_cast<std::uint16_t>(IsAscii(term) ? 1252 : 65001)};
-        SearchPattern wide{{}, termId, 1200};
-        for (char16_t unit : ToUtf16(term)) {
-            wide.bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-            wide.bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-        }
-        for (SearchPattern* pattern : {&narrow, &wide}) {
-            if (ignoreCase_) std::transform(pattern->bytes.begin(), pattern->bytes.end(), pattern->bytes.begin(), Fold);
-            longest_ = std::max(longest_, pattern->bytes.size());
-            patterns_.push_back(std::move(*pattern));
-        }
+Searcher::Searcher(const std::vector<std::string>& terms, bool ignoreCase)
+    : patterns_(MakeSearchPatterns(terms, ignoreCase)), matcher_(patterns_, ignoreCase) {
+    for (std::size_t p = 0; p < patterns_.size(); ++p) {
+        longest_ = std::max(longest_, patterns_[p].bytes.size());
+        if (patterns_[p].bytes.empty()) emptyPatterns_.push_back(p);
     }
 }
 
-bool Searcher::Matches(const SearchPattern& pattern, const std::uint8_t* at) const {
-    for (std::size_t i = 0; i < pattern.bytes.size(); ++i) {
-        std::uint8_t byte = ignoreCase_ ? Fold(at[i]) : at[i];
-        if (byte != pattern.bytes[i]) return false;
+bool Searcher::Report(std::size_t size, std::size_t lastStart, std::int64_t windowStart, const Sink& sink) {
+    found_.clear();
+    matcher_.FindAll(buffer_.data(), size, found_);
+    // A hit that starts in the carried tail is found again with the next chunk.
+    std::erase_if(found_, [&](const LiteralMatcher::Match& match) { return match.start >= lastStart; });
+    for (std::size_t p : emptyPatterns_) {
+        for (std::size_t at = 0; at < lastStart; ++at) found_.push_back({at, p});
+    }
+    // The matcher reports by where hits end; they are passed on by where they start.
+    std::sort(found_.begin(), found_.end(), [](const LiteralMatcher::Match& a, const LiteralMatcher::Match& b) {
+        return a.start != b.start ? a.start < b.start : a.pattern < b.pattern;
+    });
+    for (const LiteralMatcher::Match& match : found_) {
+        std::int64_t offset = windowStart + static_cast<std::int64_t>(match.start);
+        // A pattern's hits do not overlap: the first one wins.
+        if (offset < nextAllowed_[match.pattern]) continue;
+        nextAllowed_[match.pattern] = offset + static_cast<std::int64_t>(patterns_[match.pattern].bytes.size());
+        if (!sink(SearchHit{match.pattern, offset, buffer_.data() + match.start})) return false;
     }
     return true;
 }
@@ -65,16 +60,7 @@ bool Searcher::Scan(const Reader& read, const Sink& sink) {
         std::size_t size = kept + static_cast<std::size_t>(got);
         streamEnd += got;
         std::size_t lastStart = finished ? size : (size >= longest_ ? size - longest_ + 1 : 0);
-        for (std::size_t at = 0; at < lastStart; ++at) {
-            std::int64_t offset = windowStart + static_cast<std::int64_t>(at);
-            for (std::size_t p = 0; p < patterns_.size(); ++p) {
-                const SearchPattern& pattern = patterns_[p];
-                if (offset < nextAllowed_[p] || at + pattern.bytes.size() > size) continue;
-                if (!Matches(pattern, buffer_.data() + at)) continue;
-                nextAllowed_[p] = offset + static_cast<std::int64_t>(pattern.bytes.size());
-                if (!sink(SearchHit{p, offset, buffer_.data() + at})) return false;
-            }
-        }
+        if (lastStart > 0 && !Report(size, lastStart, windowStart, sink)) return false;
         kept = size - lastStart;
         std::memmove(buffer_.data(), buffer_.data() + lastStart, kept);
         windowStart += static_cast<std::int64_t>(lastStart);

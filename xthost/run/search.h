@@ -1,26 +1,17 @@
 // The search for the terms given with --search: each term as its bytes
 // (8-bit) and as UTF-16LE, found anywhere in a stream of data that arrives
-// in chunks, hits of one pattern not overlapping.
+// in chunks, hits of one pattern not overlapping. All patterns are found in
+// one pass over each chunk, however many there are.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "xthost/run/literal_matcher.h"
+#include "xthost/run/search_patterns.h"
+
 namespace xthost {
-
-struct SearchPattern {
-    std::vector<std::uint8_t> bytes;  // folded to lower case when the search ignores case
-    std::uint16_t termId;
-    std::uint16_t codePage;           // 1252 or 65001 for the 8-bit form, 1200 for UTF-16LE
-};
-
-struct SearchHit {
-    std::size_t pattern;              // index into Patterns()
-    std::int64_t offset;              // from the start of the stream
-    const std::uint8_t* bytes;        // the hit's bytes, valid during the callback
-};
 
 class Searcher {
 public:
@@ -28,23 +19,27 @@ public:
 
     const std::vector<SearchPattern>& Patterns() const { return patterns_; }
 
-    // Reads the stream with `read` (bytes at an offset; 0 at the end, -1 on
-    // an error, which ends the stream) and reports every hit in order. The
-    // callback returns false to stop.
-    using Reader = std::function<std::int64_t(std::int64_t offset, std::uint8_t* buffer, std::uint32_t size)>;
-    using Sink = std::function<bool(const SearchHit& hit)>;
+    // Reads the stream with `read` and reports every hit in the order of its
+    // offset, hits at one offset in the patterns' order. The callback
+    // returns false to stop.
+    using Reader = SearchReader;
+    using Sink = SearchSink;
     // False when the sink stopped the search. One buffer serves every
     // scan: a logical search scans many small items in turn.
     bool Scan(const Reader& read, const Sink& sink);
 
 private:
-    bool Matches(const SearchPattern& pattern, const std::uint8_t* at) const;
+    // The hits that start before `lastStart` in the buffer's first `size`
+    // bytes, in order; false when the sink stopped.
+    bool Report(std::size_t size, std::size_t lastStart, std::int64_t windowStart, const Sink& sink);
 
     std::vector<SearchPattern> patterns_;
-    bool ignoreCase_;
+    LiteralMatcher matcher_;
+    std::vector<std::size_t> emptyPatterns_;    // match at every offset
     std::size_t longest_ = 0;
-    std::vector<std::uint8_t> buffer_;         // the tail carried over + one chunk
-    std::vector<std::int64_t> nextAllowed_;    // per pattern: where its next hit may start
+    std::vector<std::uint8_t> buffer_;          // the tail carried over + one chunk
+    std::vector<std::int64_t> nextAllowed_;     // per pattern: where its next hit may start
+    std::vector<LiteralMatcher::Match> found_;  // one chunk's occurrences
 };
 
 }  // namespace xthost

@@ -1,0 +1,49 @@
+// Every occurrence of many byte strings in one pass over a buffer, with
+// Vectorscan's literal matcher: the cost hardly grows with their number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "xthost/run/search_patterns.h"
+
+struct hs_database;
+struct hs_scratch;
+
+namespace xthost {
+
+class LiteralMatcher {
+public:
+    struct Match {
+        std::size_t start;    // in the buffer
+        std::size_t pattern;  // index into the patterns given
+    };
+
+    // Patterns with no bytes are left out (they match everywhere, which the
+    // caller decides about). Throws std::runtime_error when the patterns
+    // cannot be compiled.
+    LiteralMatcher(const std::vector<SearchPattern>& patterns, bool ignoreCase);
+    ~LiteralMatcher();
+    LiteralMatcher(const LiteralMatcher&) = delete;
+    LiteralMatcher& operator=(const LiteralMatcher&) = delete;
+
+    // Appends every occurrence that lies wholly in the buffer, overlapping
+    // ones included, in no particular order.
+    void FindAll(const std::uint8_t* data, std::size_t size, std::vector<Match>& matches);
+
+private:
+    struct DatabaseFree {
+        void operator()(hs_database* database) const;
+    };
+    struct ScratchFree {
+        void operator()(hs_scratch* scratch) const;
+    };
+
+    std::vector<std::size_t> lengths_;  // per pattern
+    std::unique_ptr<hs_database, DatabaseFree> database_;
+    std::unique_ptr<hs_scratch, ScratchFree> scratch_;
+};
+
+}  // namespace xthost
