@@ -83,8 +83,11 @@ using GetRasterImageFn = void* (*)(RasterImageInfo* info);
 using GetMetadataExFn = void* (*)(Handle item, std::uint32_t* flags);
 // Only for what XWF_GetMetadataEx and XWF_GetText return.
 using ReleaseMemFn = std::int32_t (*)(void* buffer);
+// The new item's ID or -1; with flag 0x10 `sourceInfo` is a SourceInfo.
+using CreateFileFn = std::int32_t (*)(const char16_t* name, std::uint32_t flags, std::int32_t parentId,
+                                      void* sourceInfo);
 
-// The 13 names that the extension looks up but never calls.
+// The 12 names that the extension looks up but never calls.
 using UncalledFn = void (*)();
 
 }  // namespace host

@@ -10,8 +10,6 @@
 
 namespace host {
 
-using CreateFileFn = std::int32_t (*)(const char16_t* name, std::uint32_t flags, std::int32_t parentId,
-                                      void* sourceInfo);
 using GetReportTableInfoFn = void* (*)(void* reserved, std::int32_t reportTableId, std::int32_t* optional);
 using GetEvObjReportTableAssocsFn = void* (*)(Handle evidence, std::int32_t flags, std::int32_t* value);
 using SetBlockFn = std::int32_t (*)(Handle volume, std::int64_t startOffset, std::int64_t endOffset);

@@ -1223,3 +1223,41 @@ def GetMetadataEx(hItem: int, flags: int = 0, /) -> tuple[str, bool] | None:
     meaning of the out-flags (0x01 HTML; the top eight bits: do not read) rests on one
     source.
     """
+
+def CreateFile(name: str, flags: int, parentID: int, data: bytes | bytearray | memoryview, /) -> int:
+    """CreateFile(name, flags, parentID, data): Creates an item of the volume's snapshot under parentID with data (a bytes-like object) as its contents and returns its ID, -1 on failure. flags 0x01: more items follow
+
+    name: the new item's name.
+    flags: 0, or 0x01 when more items follow (the host then works faster) (32-bit).
+    parentID: the item to create it under: an existing item of the volume (32-bit).
+    data: the item's contents: any bytes-like object.
+    Returns the new item's ID, -1 when the host created none (on a read-only snapshot,
+        for one).
+
+    The data always goes to the host from memory (its flag 0x10 with a 20-byte source
+    record); the host copies it during the call. Other sources the host knows (a file,
+    another item) are not offered: a wrong argument there ends the host.
+
+    After a creation Quillon sets the item's size to the data's length
+    (XWF_SetItemSize), as for CreateItem; offsets and times are the script's to set.
+
+    Any flag but 0x01, a negative parentID (it ended one real host) and data that is not
+    bytes-like (str, int, None) raise ValueError or TypeError without calling the host.
+
+    Whether created items stay: one real host of version 21.3 and later kept them only
+    when XT_Finalize returned 0x02, asking it to save the volume snapshot (one source).
+    Quillon's XT_Finalize returns 0 whatever the scripts return, so on such a host the
+    items a script creates are saved only when the snapshot is saved for another reason
+    (the examiner saves the case, or an operation of the host saves it); a carving
+    script should say what it created in the message window as well, so that nothing it
+    found is lost with an unsaved snapshot.
+
+    xthost keeps the data in memory (up to 1 GiB an item): the item reads, hashes and
+    searches like a file; the run's summary and the results file (created_items) give
+    its data's SHA-256.
+
+    Beyond the original 46: calls XWF_CreateFile and XWF_SetItemSize; the host's
+    contract is confirmed (two or more published definitions of the API agree); the
+    first version (16.7) and keeping items only with XT_Finalize 0x02 rest on one
+    source.
+    """

@@ -104,4 +104,7 @@ XWF_DECLARE(GetEvent);
 XWF_DECLARE(GetRasterImage);
 XWF_DECLARE(GetMetadataEx);
 
+// Items created with their data.
+XWF_DECLARE(CreateFile);
+
 #undef XWF_DECLARE

@@ -225,6 +225,10 @@ PyMethodDef methods[] = {
                "GetMetadataEx(hItem, flags): Returns the metadata the host extracts from an opened item as a tuple "
                "(text, isHtml), or None when there is none. flags are optional: 0x01 only what the Metadata column "
                "shows"),
+    XWF_METHOD(CreateFile,
+               "CreateFile(name, flags, parentID, data): Creates an item of the volume's snapshot under parentID "
+               "with data (a bytes-like object) as its contents and returns its ID, -1 on failure. flags 0x01: more "
+               "items follow"),
     {nullptr, nullptr, 0, nullptr},
 };
 

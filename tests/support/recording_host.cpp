@@ -316,6 +316,11 @@ HOST_EXPORT std::int32_t XWF_ReleaseMem(void* buffer) {
     Recorder("XWF_ReleaseMem") << buffer;
     return currentAnswers.ReleaseMem ? currentAnswers.ReleaseMem(buffer) : 1;
 }
+HOST_EXPORT std::int32_t XWF_CreateFile(const char16_t* name, std::uint32_t flags, std::int32_t parentId,
+                                        void* sourceInfo) {
+    Recorder("XWF_CreateFile") << Text{name} << flags << parentId << Out{sourceInfo};
+    return currentAnswers.CreateFile ? currentAnswers.CreateFile(name, flags, parentId, sourceInfo) : -1;
+}
 
 HOST_EXPORT Handle XWF_OpenItem(Handle volume, std::int32_t itemId, std::uint32_t flags) {
     Recorder("XWF_OpenItem") << volume << itemId << flags;

@@ -89,6 +89,8 @@ struct Answers {
     std::function<void*(host::RasterImageInfo*)> GetRasterImage;
     std::function<void*(host::Handle, std::uint32_t*)> GetMetadataEx;
     std::function<std::int32_t(void*)> ReleaseMem;
+    // The source record as the host receives it: read it during the call.
+    std::function<std::int32_t(const char16_t*, std::uint32_t, std::int32_t, void*)> CreateFile;
     // The optional host functions (host/optional_host_function_names.def).
     std::function<host::Handle(host::Handle, std::int32_t, std::uint32_t)> OpenItem;
     std::function<void(host::Handle)> Close;

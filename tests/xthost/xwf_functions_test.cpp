@@ -352,7 +352,6 @@ TEST(UnavailableFunctions, AnswerNotAvailableWithoutTouchingArguments) {
     auto* text = reinterpret_cast<char16_t*>(0x10);
     auto* number = reinterpret_cast<std::int32_t*>(0x10);
     EXPECT_EQ(XWF_SectorIO(0, 0, 1, junk, reinterpret_cast<std::uint32_t*>(0x10)), 0u);
-    EXPECT_EQ(XWF_CreateFile(text, 0, 0, junk), -1);
     EXPECT_EQ(XWF_GetReportTableInfo(junk, 0, number), nullptr);
     EXPECT_EQ(XWF_GetEvObjReportTableAssocs(junk, 0, number), nullptr);
     EXPECT_EQ(XWF_Search(junk, junk), -1);

@@ -225,6 +225,10 @@ const std::vector<Entry> kTable = {
      "GetMetadataEx(hItem, flags): Returns the metadata the host extracts from an opened item as a tuple (text, "
      "isHtml), or None when there is none. flags are optional: 0x01 only what the Metadata column shows",
      "GetMetadataEx", 1, 2},
+    {"CreateFile",
+     "CreateFile(name, flags, parentID, data): Creates an item of the volume's snapshot under parentID with data (a "
+     "bytes-like object) as its contents and returns its ID, -1 on failure. flags 0x01: more items follow",
+     "CreateFile", 4, 4},
 };
 
 // Python source for a call with `count` integer arguments.
@@ -337,7 +341,7 @@ TEST(XwfModule, SecondImportGivesTheSameModule) {
 // under the unpacking name, or PyArg_ParseTuple with the format) and then
 // returns null without an exception, as a refused negative ID or handle did.
 
-constexpr std::size_t kFunctionCount = 74;
+constexpr std::size_t kFunctionCount = 75;
 
 const char* FormatOf(const Entry& entry) { return entry.most == 1 ? "n" : "nl"; }
 

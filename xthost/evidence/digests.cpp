@@ -1,5 +1,7 @@
 #include "xthost/evidence/digests.h"
 
+#include <algorithm>
+
 #include <memory>
 
 #include <openssl/evp.h>
@@ -93,6 +95,17 @@ std::string HexText(const std::vector<std::uint8_t>& bytes) {
         text += kDigits[byte & 0xF];
     }
     return text;
+}
+
+std::string Sha256Text(std::string_view bytes) {
+    const DataReader read = [bytes](std::int64_t offset, std::uint8_t* buffer, std::size_t size) {
+        const std::size_t from = static_cast<std::size_t>(offset);
+        const std::size_t taken = from >= bytes.size() ? 0 : std::min(size, bytes.size() - from);
+        std::copy_n(bytes.data() + from, taken, buffer);
+        return std::optional<std::size_t>(taken);
+    };
+    const std::optional<ItemDigests> digests = ComputeDigests(read, hash_code::kSha256, hash_code::kNone);
+    return digests ? HexText(digests->primary) : std::string();
 }
 
 }  // namespace xthost

@@ -46,4 +46,7 @@ std::optional<ItemDigests> ComputeDigests(const DataReader& read, std::int64_t p
 
 std::string HexText(const std::vector<std::uint8_t>& bytes);
 
+// The SHA-256 of bytes in memory, as lower-case hexadecimal.
+std::string Sha256Text(std::string_view bytes);
+
 }  // namespace xthost

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace xthost {
@@ -56,6 +57,9 @@ struct Item {
     std::uint32_t linkCount = 0;
     std::uint8_t deletion = deletion::kExisting;
     bool created = false;              // created by the X-Tension
+    // The data an X-Tension created the item with (XWF_CreateFile), shared
+    // with the handles that read it; null for items without their own data.
+    std::shared_ptr<const std::string> createdData;
     bool fileSystemMetadata = false;   // one of the file system's own files ($MFT, $UpCase, ...)
     std::uint32_t creationFlags = 0;
     std::int64_t times[kTimeCount] = {};

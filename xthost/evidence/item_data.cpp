@@ -11,6 +11,11 @@ std::unique_ptr<ItemData> ItemData::Open(Volume& volume, std::int32_t id, bool w
     const Item* item = volume.Snapshot().Find(id);
     if (item == nullptr) return nullptr;
     std::unique_ptr<ItemData> data(new ItemData(volume, id));
+    if (item->created && item->createdData) {
+        data->createdData_ = item->createdData;
+        data->size_ = static_cast<std::int64_t>(item->createdData->size());
+        return data;
+    }
     if (item->created) {
         // Both set by the X-Tension: a start past any volume has no data.
         Checked firstByte = Checked(item->firstSector) * volume.SectorSize();
@@ -62,6 +67,10 @@ std::int64_t ItemData::Read(std::int64_t offset, std::uint8_t* buffer, std::uint
     auto wanted = static_cast<std::uint32_t>(std::min<std::int64_t>(count, size_ - offset));
     if (!inodeData_.empty()) {
         std::memcpy(buffer, inodeData_.data() + offset, wanted);
+        return wanted;
+    }
+    if (createdData_) {
+        std::memcpy(buffer, createdData_->data() + offset, wanted);
         return wanted;
     }
     if (file_ == nullptr) return volume_.Read((Checked(firstByte_) + offset).ValueOr(-1), buffer, wanted);

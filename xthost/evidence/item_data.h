@@ -2,8 +2,8 @@
 // hashed and searched. File-system items are read through TSK; a symbolic
 // link kept inside its inode (Ext's "fast symlink", which TSK reads as a
 // sparse run of zeros) reads as its target; an NTFS named stream reads its
-// own data attribute; a created item reads the volume from its first data
-// sector for its size.
+// own data attribute; a created item reads the data it was created with, or
+// else the volume from its first data sector for its size.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,7 @@ private:
     std::int64_t size_ = 0;
     std::int64_t firstByte_ = -1;  // created items: where their data starts in the volume
     std::string inodeData_;        // a symbolic link's target kept in its inode
+    std::shared_ptr<const std::string> createdData_;  // data an X-Tension created the item with
     TSK_FS_FILE_READ_FLAG_ENUM readFlags_ = TSK_FS_FILE_READ_FLAG_NONE;
     std::int64_t logicalSize_ = -1;  // set when slack makes Size() larger
 };

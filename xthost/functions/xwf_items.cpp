@@ -89,8 +89,6 @@ std::uint32_t XWF_GetFileCount(std::int32_t directoryId) {
     return static_cast<std::uint32_t>(volume->Snapshot().FileCount(directoryId));
 }
 
-std::int32_t XWF_CreateFile(const char16_t*, std::uint32_t, std::int32_t, void*) { return -1; }
-
 namespace {
 
 // Flag 0x01 of XWF_FindItem1 reads as "include deleted items" in one

@@ -284,6 +284,8 @@ void ResultsFile::WriteVolume(const Volume& volume, const VolumeOutcome& result)
         json.Key("parent").Number(item.parent);
         json.Key("size").Number(item.size);
         json.Key("first_sector").Number(item.firstSector);
+        // What a carving X-Tension found, traced by its data's digest.
+        if (item.createdData) json.Key("sha256").String(Sha256Text(*item.createdData));
         json.EndObject();
     }
     json.EndArray();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "xthost/evidence/digests.h"
 #include "xthost/run/results.h"
 #include "xthost/run/run.h"
 #include "xthost/text.h"
@@ -50,7 +51,9 @@ void SummariseVolume(std::ostringstream& out, const Volume& volume, const Volume
     for (std::int32_t id = snapshot.OriginalCount(); id < snapshot.Count(); ++id) {
         const Item& item = *snapshot.Find(id);
         out << "  Created item " << id << " " << PathOf(volume, id) << ": parent " << item.parent << ", size "
-            << item.size << ", first sector " << item.firstSector << "\n";
+            << item.size << ", first sector " << item.firstSector;
+        if (item.createdData) out << ", data SHA-256 " << Sha256Text(*item.createdData);
+        out << "\n";
     }
 }
 
