@@ -82,6 +82,8 @@ std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, 
     ShortSet shortSet;
     error = CheckEwfSegments(image->segments_, allowIncomplete ? &shortSet : nullptr);
     if (!error.empty()) return nullptr;
+    // libewf is given only the segments whose chunks can be placed.
+    if (!shortSet.reason.empty()) image->segments_.resize(shortSet.usableSegments);
 
     std::vector<char*> names;
     for (std::string& segment : image->segments_) names.push_back(segment.data());
@@ -104,7 +106,7 @@ std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, 
     image->mediaSize_ = static_cast<std::int64_t>(size);
     image->heldSize_ = image->mediaSize_;
     if (sectorSize != 0) image->sectorSize_ = sectorSize;
-    if (!shortSet.missing.empty()) {
+    if (!shortSet.reason.empty()) {
         // libewf is never asked for chunks it has no segment for.
         std::uint32_t chunkSize = 0;
         if (libewf_handle_get_chunk_size(image->handle_->ewf, &chunkSize, &problem) != 1) {
@@ -113,11 +115,11 @@ std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, 
         }
         image->heldSize_ =
             std::min((Checked(shortSet.placedChunks) * chunkSize).ValueOr(image->mediaSize_), image->mediaSize_);
-        image->missing_ = shortSet.missing + (image->heldSize_ < image->mediaSize_
-                                                  ? ": bytes " + std::to_string(image->heldSize_) + " to " +
-                                                        std::to_string(image->mediaSize_ - 1) +
-                                                        " of the media are missing and read as zeros"
-                                                  : ": the segments there hold all of the media") +
+        image->missing_ = shortSet.reason + (image->heldSize_ < image->mediaSize_
+                                                 ? ": bytes " + std::to_string(image->heldSize_) + " to " +
+                                                       std::to_string(image->mediaSize_ - 1) + " of the media are " +
+                                                       shortSet.rangeIs + " and read as zeros"
+                                                 : ": the segments there hold all of the media") +
                           " (--allow-incomplete)";
     }
     return image;

@@ -32,8 +32,9 @@ public:
     // The segments of the set: those given, or, for one path, every segment
     // that libewf finds by name from it. Checked, then opened; null with a
     // one-line reason.
-    // With `allowIncomplete` a set whose last segments are missing is
-    // opened too: the media past what its segments hold reads as zeros.
+    // With `allowIncomplete` a set whose last segments are missing, or one
+    // whose segments from a damaged one on cannot be placed, is opened too:
+    // the media past what the segments before hold reads as zeros.
     static std::unique_ptr<EwfImage> Open(const std::vector<std::string>& paths, std::string& error,
                                           bool allowIncomplete = false);
     ~EwfImage();
@@ -49,8 +50,8 @@ public:
     // The ranges of the media read so far whose chunks failed their checksum.
     std::vector<ByteRange> DamagedRanges() const;
     StoredHashes Stored() const;
-    // For a set opened incomplete, the line that names what is missing and
-    // the range that reads as zeros; empty otherwise.
+    // For a set opened incomplete, the line that names what is missing or
+    // damaged and the range that reads as zeros; empty otherwise.
     const std::string& Missing() const { return missing_; }
 
 private:
