@@ -423,5 +423,48 @@ TEST_F(EwfSet, ADamagedChunkIsPlacedAndTheRestReadsTrue) {
         << lines.front();
 }
 
+// A chunk that fails its checksum where the file system starts: the refusal
+// says which chunk, not only that no file system was found.
+TEST_F(EwfSet, AFileSystemUnreadForADamagedChunkIsRefusedNamingTheChunk) {
+    std::string bytes = Bytes(Segment(1));
+    const std::size_t boot = Find(bytes, "sectors").at + 76;
+    for (std::size_t at = boot; at < boot + 512; ++at) bytes[at] = static_cast<char>(~bytes[at]);
+    Write(Segment(1), bytes);
+    std::string error;
+    EXPECT_FALSE(Open(error));
+    EXPECT_EQ(error, Segment(1).string() +
+                         ": no file system or partition table recognised (the chunk of bytes 0 to 32767 fails its "
+                         "checksum and could not be read true)");
+}
+
+// libewf takes a set by its first segment's extension; one known by its
+// signature but named otherwise is read the same, under the name given.
+TEST_F(EwfSet, AnE01NamedWithoutItsExtensionIsReadByItsSignature) {
+    const fs::path single = folder_ / "evidence";
+    fs::copy_file(SamplePath("sample.E01"), single);
+    std::string error;
+    auto evidence = xthost::Evidence::Open({single.string()}, error);
+    ASSERT_TRUE(evidence) << error;
+    ASSERT_NE(evidence->Ewf(), nullptr);
+    EXPECT_EQ(evidence->Ewf()->Segments(), std::vector<std::string>{single.string()});
+    xthost::ProgressWindow progress(false);
+    std::string line;
+    EXPECT_EQ(xthost::VerifyMedia(*evidence, progress, line), xthost::Verdict::kMatch) << line;
+    evidence.reset();
+
+    // The first of several: the others cannot be found by its name, but can be given.
+    const fs::path first = folder_ / "first-segment.img";
+    fs::rename(Segment(1), first);
+    EXPECT_FALSE(xthost::Evidence::Open({first.string()}, error));
+    EXPECT_EQ(error, "the EWF set stops at " + first.string() +
+                         ", which is not its last segment: the others are found by the name of the first, which has no "
+                         ".E01 extension; give them after it");
+    std::vector<std::string> all{first.string()};
+    for (int number = 2; number <= Segments(); ++number) all.push_back(Segment(number).string());
+    evidence = xthost::Evidence::Open(all, error);
+    ASSERT_TRUE(evidence) << error;
+    EXPECT_EQ(xthost::VerifyMedia(*evidence, progress, line), xthost::Verdict::kMatch) << line;
+}
+
 }  // namespace
 }  // namespace xthost_test

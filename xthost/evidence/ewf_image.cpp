@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "xthost/evidence/checked.h"
+#include "xthost/evidence/ewf_segment_name.h"
 #include "xthost/evidence/ewf_segments.h"
 
 namespace xthost {
@@ -74,13 +75,33 @@ void StatExternal(TSK_IMG_INFO*, FILE*) {}
 std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, std::string& error,
                                          bool allowIncomplete) {
     std::unique_ptr<EwfImage> image(new EwfImage());
-    if (paths.size() == 1) {
+    if (paths.size() == 1 && !HasFirstSegmentName(paths.front())) {
+        // Known by its signature: the set is this one file, under a name libewf takes.
+        image->link_ = std::make_unique<SegmentLink>();
+        if (!image->link_->Make(paths.front(), error)) return nullptr;
+        image->segments_ = {image->link_->Path()};
+        image->shown_ = paths;
+    } else if (paths.size() == 1) {
         if (!FindSegments(paths.front(), image->segments_, error)) return nullptr;
     } else {
         image->segments_ = paths;
     }
     ShortSet shortSet;
     error = CheckEwfSegments(image->segments_, allowIncomplete ? &shortSet : nullptr);
+    if (image->link_) {
+        // Lines name the file the examiner gave, not the link; the
+        // segments after it have no names to be found by.
+        for (std::string* line : {&error, &shortSet.reason}) {
+            if (line->rfind("the EWF set stops at ", 0) == 0) {
+                *line = "the EWF set stops at " + paths.front() +
+                        ", which is not its last segment: the others are found by the name of the first, which has "
+                        "no .E01 extension; give them after it";
+            }
+            for (std::size_t at; (at = line->find(image->link_->Path())) != std::string::npos;) {
+                line->replace(at, image->link_->Path().size(), paths.front());
+            }
+        }
+    }
     if (!error.empty()) return nullptr;
     // libewf is given only the segments whose chunks can be placed.
     if (!shortSet.reason.empty()) image->segments_.resize(shortSet.usableSegments);
@@ -125,7 +146,9 @@ std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, 
     return image;
 }
 
-EwfImage::~EwfImage() = default;
+EwfImage::~EwfImage() {
+    handle_.reset();  // libewf closes the link before it goes
+}
 
 TSK_IMG_INFO* EwfImage::TakeImage() {
     auto* external = new ExternalImage{};

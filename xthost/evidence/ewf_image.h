@@ -15,6 +15,8 @@
 
 namespace xthost {
 
+class SegmentLink;
+
 struct ByteRange {
     std::int64_t first;
     std::int64_t last;  // inclusive
@@ -43,7 +45,8 @@ public:
 
     // The image for TSK; closed with tsk_img_close, before this object ends.
     TSK_IMG_INFO* TakeImage();
-    const std::vector<std::string>& Segments() const { return segments_; }
+    // As the examiner named them.
+    const std::vector<std::string>& Segments() const { return link_ ? shown_ : segments_; }
     std::int64_t MediaSize() const { return mediaSize_; }
     // The media's bytes at `offset`; -1 when libewf cannot read them.
     std::int64_t Read(std::int64_t offset, std::uint8_t* buffer, std::size_t count) const;
@@ -59,7 +62,9 @@ private:
 
     struct Handle;
     std::unique_ptr<Handle> handle_;
-    std::vector<std::string> segments_;
+    std::vector<std::string> segments_;  // as libewf opens them
+    std::unique_ptr<SegmentLink> link_;  // for a first segment that libewf would not take by its name
+    std::vector<std::string> shown_;
     std::int64_t mediaSize_ = 0;
     std::int64_t heldSize_ = 0;  // the media's bytes that the segments hold; zeros after them
     std::string missing_;
