@@ -150,7 +150,8 @@ TEST_F(BadEvidence, HostileNumbersAreRefusedWithOneLine) {
     const std::size_t kEwfVolume = EwfSectionData("sample.E01", "volume");
     const std::size_t kEwfTable = EwfSectionData("sample.E01", "table");
     const std::string ewf = SampleBytes("sample.E01");
-    const std::size_t kEwfTableEntries = static_cast<std::uint8_t>(ewf[kEwfTable]) | static_cast<std::uint8_t>(ewf[kEwfTable + 1]) << 8;
+    const std::size_t kEwfTableEntries =
+        static_cast<std::uint8_t>(ewf[kEwfTable]) | static_cast<std::uint8_t>(ewf[kEwfTable + 1]) << 8;
     struct Case {
         std::string path;
         std::string reason;

@@ -136,7 +136,8 @@ void Flip(const fs::path& path, const std::function<std::size_t(const std::strin
 // every checksum holds.
 std::string ReplaceSectionData(const std::string& segment, const std::string& type, const std::string& data) {
     const Section replaced = Find(segment, type);
-    const std::int64_t delta = static_cast<std::int64_t>(data.size()) - static_cast<std::int64_t>(replaced.next - replaced.at - 76);
+    const std::int64_t delta =
+        static_cast<std::int64_t>(data.size()) - static_cast<std::int64_t>(replaced.next - replaced.at - 76);
     std::string changed = segment.substr(0, replaced.at + 76) + data + segment.substr(replaced.next);
     for (Section section : Sections(segment)) {
         if (section.at < replaced.at) continue;
@@ -175,30 +176,44 @@ TEST_F(EwfSet, AnIncompleteOrMixedSetIsRefusedNamingTheSegment) {
         {"a segment of another acquisition (its set identifier)",
          [](const EwfSet& set) { ForeignSegment(set.Segment(3), 64); },
          [&](const EwfSet& set) {
-             return name(set, 3) + " belongs to another acquisition than " + name(set, 1) + " (its set identifier differs)";
+             return name(set, 3) + " belongs to another acquisition than " + name(set, 1) +
+                    " (its set identifier differs)";
          }},
         {"a segment of another acquisition (its media size)",
          [](const EwfSet& set) { ForeignSegment(set.Segment(5), 17); },
-         [&](const EwfSet& set) { return name(set, 5) + " belongs to another acquisition than " + name(set, 1) + " (its media size differs)"; }},
+         [&](const EwfSet& set) {
+             return name(set, 5) + " belongs to another acquisition than " + name(set, 1) + " (its media size differs)";
+         }},
         {"a segment of another acquisition (its sectors per chunk)",
          [](const EwfSet& set) { ForeignSegment(set.Segment(2), 8); },
-         [&](const EwfSet& set) { return name(set, 2) + " belongs to another acquisition than " + name(set, 1) + " (its sectors per chunk differs)"; }},
+         [&](const EwfSet& set) {
+             return name(set, 2) + " belongs to another acquisition than " + name(set, 1) +
+                    " (its sectors per chunk differs)";
+         }},
         // libewf dropped the segment's table, and read every later chunk one segment early.
         {"a bit of a middle segment's sectors descriptor's checksum",
-         [](const EwfSet& set) { Flip(set.Segment(2), [](const std::string& b) { return Find(b, "sectors").at + 72; }); },
+         [](const EwfSet& set) {
+             Flip(set.Segment(2), [](const std::string& b) { return Find(b, "sectors").at + 72; });
+         },
          [&](const EwfSet& set) {
-             return name(set, 2) + " is damaged: its chain of EWF sections is broken at its \"sectors\" section at offset " +
-                    std::to_string(Find(Bytes(set.Segment(2)), "sectors").at) +
-                    ": its descriptor fails its checksum";
+             return name(set, 2) +
+                    " is damaged: its chain of EWF sections is broken at its \"sectors\" section at offset " +
+                    std::to_string(Find(Bytes(set.Segment(2)), "sectors").at) + ": its descriptor fails its checksum";
          }},
         {"a bit of a middle segment's table descriptor's type",
          [](const EwfSet& set) { Flip(set.Segment(3), [](const std::string& b) { return Find(b, "table").at + 1; }); },
-         [&](const EwfSet& set) { return name(set, 3) + " is damaged: its chain of EWF sections is broken at its \"teble\" section"; }},
+         [&](const EwfSet& set) {
+             return name(set, 3) + " is damaged: its chain of EWF sections is broken at its \"teble\" section";
+         }},
         {"a bit of a data section's size",
          [](const EwfSet& set) { Flip(set.Segment(4), [](const std::string& b) { return Find(b, "data").at + 25; }); },
-         [&](const EwfSet& set) { return name(set, 4) + " is damaged: its chain of EWF sections is broken at its \"data\" section"; }},
+         [&](const EwfSet& set) {
+             return name(set, 4) + " is damaged: its chain of EWF sections is broken at its \"data\" section";
+         }},
         {"a bit of a next-section offset: the chain is broken, not the file truncated",
-         [](const EwfSet& set) { Flip(set.Segment(3), [](const std::string& b) { return Find(b, "sectors").at + 18; }); },
+         [](const EwfSet& set) {
+             Flip(set.Segment(3), [](const std::string& b) { return Find(b, "sectors").at + 18; });
+         },
          [&](const EwfSet& set) { return name(set, 3) + " is damaged: its chain of EWF sections is broken"; }},
         {"a size that disagrees with the next section, sealed with a good checksum",
          [](const EwfSet& set) {
@@ -208,7 +223,9 @@ TEST_F(EwfSet, AnIncompleteOrMixedSetIsRefusedNamingTheSegment) {
              Reseal(bytes, table.at, 72);
              Write(set.Segment(2), bytes);
          },
-         [&](const EwfSet& set) { return name(set, 2) + " is damaged: its chain of EWF sections is broken at its \"table\" section"; }},
+         [&](const EwfSet& set) {
+             return name(set, 2) + " is damaged: its chain of EWF sections is broken at its \"table\" section";
+         }},
         {"a table entry moved past its neighbour, its checksum sealed",
          [](const EwfSet& set) {
              std::string bytes = Bytes(set.Segment(3));
@@ -220,20 +237,30 @@ TEST_F(EwfSet, AnIncompleteOrMixedSetIsRefusedNamingTheSegment) {
          },
          [&](const EwfSet& set) { return name(set, 3) + " is damaged: its EWF \"table\" section at offset"; }},
         {"a bit of a table's entries",
-         [](const EwfSet& set) { Flip(set.Segment(2), [](const std::string& b) { return Find(b, "table").at + 76 + 24 + 9; }); },
+         [](const EwfSet& set) {
+             Flip(set.Segment(2), [](const std::string& b) { return Find(b, "table").at + 76 + 24 + 9; });
+         },
          [&](const EwfSet& set) { return name(set, 2) + " is damaged: its EWF \"table\" section"; }},
         // The first segment's own damage is its own, not the next segment's.
         {"a bit of the first segment's set identifier",
-         [](const EwfSet& set) { Flip(set.Segment(1), [](const std::string& b) { return Find(b, "volume").at + 76 + 64; }); },
+         [](const EwfSet& set) {
+             Flip(set.Segment(1), [](const std::string& b) { return Find(b, "volume").at + 76 + 64; });
+         },
          [&](const EwfSet& set) { return name(set, 1) + " is damaged: its EWF \"volume\" section at offset"; }},
         {"a bit of the stored hash",
-         [](const EwfSet& set) { Flip(set.Segment(set.Segments()), [](const std::string& b) { return Find(b, "hash").at + 76 + 3; }); },
+         [](const EwfSet& set) {
+             Flip(set.Segment(set.Segments()), [](const std::string& b) { return Find(b, "hash").at + 76 + 3; });
+         },
          [&](const EwfSet& set) { return name(set, set.Segments()) + " is damaged: its EWF \"hash\" section"; }},
         {"a bit of the stored digest",
-         [](const EwfSet& set) { Flip(set.Segment(set.Segments()), [](const std::string& b) { return Find(b, "digest").at + 76 + 30; }); },
+         [](const EwfSet& set) {
+             Flip(set.Segment(set.Segments()), [](const std::string& b) { return Find(b, "digest").at + 76 + 30; });
+         },
          [&](const EwfSet& set) { return name(set, set.Segments()) + " is damaged: its EWF \"digest\" section"; }},
         {"a bit of the case data",
-         [](const EwfSet& set) { Flip(set.Segment(1), [](const std::string& b) { return Find(b, "header").at + 76 + 40; }); },
+         [](const EwfSet& set) {
+             Flip(set.Segment(1), [](const std::string& b) { return Find(b, "header").at + 76 + 40; });
+         },
          [&](const EwfSet& set) { return name(set, 1) + " is damaged: its EWF \"header\" section at offset"; }},
         // 20 MiB of text in a 20 KiB section: libewf would inflate it whole.
         {"a header section that inflates past any case data",
@@ -241,8 +268,8 @@ TEST_F(EwfSet, AnIncompleteOrMixedSetIsRefusedNamingTheSegment) {
              std::string text(20 << 20, 'A');
              uLongf size = compressBound(static_cast<uLong>(text.size()));
              std::string packed(size, '\0');
-             ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-                                static_cast<uLong>(text.size())),
+             ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+                                reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size())),
                        Z_OK);
              packed.resize(size);
              Write(set.Segment(1), ReplaceSectionData(Bytes(set.Segment(1)), "header", packed));
@@ -279,11 +306,12 @@ TEST_F(EwfSet, ASetThatStopsShortIsReadOnWithZerosWhenAllowed) {
     ASSERT_EQ(evidence->Ewf()->MediaSize(), size);
     ASSERT_EQ(evidence->Damage().size(), 1u);
     const std::string& line = evidence->Damage().front();
-    EXPECT_EQ(line.find("the EWF set stops at " + Segment(3).string() + ", which is not its last segment: " +
-                        Segment(4).string()),
+    EXPECT_EQ(line.find("the EWF set stops at " + Segment(3).string() +
+                        ", which is not its last segment: " + Segment(4).string()),
               0u)
         << line;
-    const std::string suffix = " to " + std::to_string(size - 1) + " of the media are missing and read as zeros (--allow-incomplete)";
+    const std::string suffix =
+        " to " + std::to_string(size - 1) + " of the media are missing and read as zeros (--allow-incomplete)";
     ASSERT_GT(line.size(), suffix.size());
     EXPECT_EQ(line.substr(line.size() - suffix.size()), suffix) << line;
     const std::size_t bytesAt = line.rfind(": bytes ");
@@ -316,13 +344,17 @@ TEST_F(EwfSet, ASetIsReadOnUpToADamagedOrMissingSegmentWhenAllowed) {
          },
          [&](const EwfSet& set) { return name(set, 3) + " is truncated: "; }},
         {"a bit of a middle segment's sectors descriptor",
-         [](const EwfSet& set) { Flip(set.Segment(3), [](const std::string& b) { return Find(b, "sectors").at + 72; }); },
-         [&](const EwfSet& set) { return name(set, 3) + " is damaged: its chain of EWF sections is broken at its \"sectors\" section"; }},
-        {"a middle segment missing, the later ones there",
-         [](const EwfSet& set) { fs::remove(set.Segment(3)); },
+         [](const EwfSet& set) {
+             Flip(set.Segment(3), [](const std::string& b) { return Find(b, "sectors").at + 72; });
+         },
+         [&](const EwfSet& set) {
+             return name(set, 3) + " is damaged: its chain of EWF sections is broken at its \"sectors\" section";
+         }},
+        {"a middle segment missing, the later ones there", [](const EwfSet& set) { fs::remove(set.Segment(3)); },
          [&](const EwfSet& set) {
              return "the EWF set stops at " + name(set, 2) + ", which is not its last segment: " + name(set, 3) +
-                    " is missing; " + name(set, 4) + " and any after it are there, but libewf places chunks by segment order";
+                    " is missing; " + name(set, 4) +
+                    " and any after it are there, but libewf places chunks by segment order";
          }},
     };
     const std::string image = Bytes(SamplePath("sample.img"));

@@ -136,12 +136,13 @@ std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, 
         }
         image->heldSize_ =
             std::min((Checked(shortSet.placedChunks) * chunkSize).ValueOr(image->mediaSize_), image->mediaSize_);
-        image->missing_ = shortSet.reason + (image->heldSize_ < image->mediaSize_
-                                                 ? ": bytes " + std::to_string(image->heldSize_) + " to " +
-                                                       std::to_string(image->mediaSize_ - 1) + " of the media are " +
-                                                       shortSet.rangeIs + " and read as zeros"
-                                                 : ": the segments there hold all of the media") +
-                          " (--allow-incomplete)";
+        image->missing_ =
+            shortSet.reason +
+            (image->heldSize_ < image->mediaSize_
+                 ? ": bytes " + std::to_string(image->heldSize_) + " to " + std::to_string(image->mediaSize_ - 1) +
+                       " of the media are " + shortSet.rangeIs + " and read as zeros"
+                 : ": the segments there hold all of the media") +
+            " (--allow-incomplete)";
     }
     return image;
 }
@@ -153,8 +154,8 @@ EwfImage::~EwfImage() {
 TSK_IMG_INFO* EwfImage::TakeImage() {
     auto* external = new ExternalImage{};
     external->owner = this;
-    TSK_IMG_INFO* image = tsk_img_open_external(external, mediaSize_, sectorSize_, ReadExternal, CloseExternal,
-                                                StatExternal);
+    TSK_IMG_INFO* image =
+        tsk_img_open_external(external, mediaSize_, sectorSize_, ReadExternal, CloseExternal, StatExternal);
     if (image == nullptr) delete external;
     return image;
 }
@@ -196,7 +197,8 @@ StoredHashes EwfImage::Stored() const {
     StoredHashes hashes;
     std::uint8_t md5[16];
     std::uint8_t sha1[20];
-    if (libewf_handle_get_md5_hash(handle_->ewf, md5, sizeof md5, nullptr) == 1) hashes.md5.assign(md5, md5 + sizeof md5);
+    if (libewf_handle_get_md5_hash(handle_->ewf, md5, sizeof md5, nullptr) == 1)
+        hashes.md5.assign(md5, md5 + sizeof md5);
     if (libewf_handle_get_sha1_hash(handle_->ewf, sha1, sizeof sha1, nullptr) == 1) {
         hashes.sha1.assign(sha1, sha1 + sizeof sha1);
     }

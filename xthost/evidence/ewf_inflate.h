@@ -14,10 +14,10 @@ namespace xthost {
 constexpr std::int64_t kMostEwfTextBytes = 16 << 20;
 
 struct Inflated {
-    bool whole = false;         // a complete zlib stream whose checksum holds
-    bool tooLarge = false;      // stopped past `limit`
-    std::int64_t bytes = 0;     // inflated so far
-    std::uint32_t crc = 0;      // CRC-32 of the inflated bytes, to compare sections
+    bool whole = false;      // a complete zlib stream whose checksum holds
+    bool tooLarge = false;   // stopped past `limit`
+    std::int64_t bytes = 0;  // inflated so far
+    std::uint32_t crc = 0;   // CRC-32 of the inflated bytes, to compare sections
 };
 
 // Inflates `size` bytes at `offset` of `file`, no further than `limit`.

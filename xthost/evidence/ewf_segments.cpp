@@ -56,9 +56,8 @@ std::int64_t SegmentSetBytes(const fs::path& first) {
     fs::path folder = first.has_parent_path() ? first.parent_path() : fs::path(".");
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         std::string name = entry.path().filename().string();
-        bool segment = entry.path() == first ||
-                       (extension.size() == 4 && name.size() == stem.size() + 4 && name.compare(0, stem.size(), stem) == 0 &&
-                        name[stem.size()] == '.');
+        bool segment = entry.path() == first || (extension.size() == 4 && name.size() == stem.size() + 4 &&
+                                                 name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == '.');
         if (!segment || !entry.is_regular_file(error)) continue;
         // A size that cannot be read (all bits set) leaves the bound at its most generous.
         total = (Checked(total) + entry.file_size(error)).ValueOr(INT64_MAX);
@@ -88,12 +87,12 @@ struct Problem {
 
 // What a segment says about its place in the set.
 struct SegmentFacts {
-    std::uint64_t number = 0;        // the file header's segment number
-    bool last = false;               // ends with a "done" section, not "next"
-    std::string volume;              // its volume or data section, less its checksum: what identifies the acquisition
-    std::uint64_t mediaChunks = 0;   // the chunks of the media, as its volume section says
+    std::uint64_t number = 0;       // the file header's segment number
+    bool last = false;              // ends with a "done" section, not "next"
+    std::string volume;             // its volume or data section, less its checksum: what identifies the acquisition
+    std::uint64_t mediaChunks = 0;  // the chunks of the media, as its volume section says
     bool hasVolume = false;
-    std::uint64_t tableChunks = 0;   // the chunks its tables place
+    std::uint64_t tableChunks = 0;                             // the chunks its tables place
     std::vector<std::pair<std::string, std::uint32_t>> texts;  // each text section's type and inflated CRC-32
 };
 
@@ -128,7 +127,8 @@ public:
 
     Problem Check() {
         std::uint8_t header[kFirstSection];
-        if (!ReadAt(file_, 0, header, sizeof header)) return {Fault::kStructure, "is truncated: it has no EWF file header"};
+        if (!ReadAt(file_, 0, header, sizeof header))
+            return {Fault::kStructure, "is truncated: it has no EWF file header"};
         if (std::memcmp(header, kEwfSignature, sizeof kEwfSignature) != 0) {
             return {Fault::kStructure, "is damaged: it does not start with the EWF signature"};
         }
@@ -154,7 +154,8 @@ public:
             }
             if (next > static_cast<std::uint64_t>(size_)) break;
             if (sectionSize != next - static_cast<std::uint64_t>(offset)) {
-                return Broken("it gives its size as " + std::to_string(sectionSize) + " bytes, but the next section starts " +
+                return Broken("it gives its size as " + std::to_string(sectionSize) +
+                              " bytes, but the next section starts " +
                               std::to_string(next - static_cast<std::uint64_t>(offset)) + " bytes after it");
             }
             std::int64_t data = offset + kDescriptorSize;
@@ -190,7 +191,8 @@ private:
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(checked) + 4);
         if (!ReadAt(file_, data, bytes.data(), bytes.size())) return Damaged(Fault::kStructure, "is too short");
         if (Adler32(bytes.data(), bytes.size() - 4) != LittleEndian(&bytes[bytes.size() - 4], 4)) {
-            return Damaged(Fault::kStructure, "fails its checksum: the values of the acquisition it holds cannot be trusted");
+            return Damaged(Fault::kStructure,
+                           "fails its checksum: the values of the acquisition it holds cannot be trusted");
         }
         facts_.volume.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 4);
         std::uint64_t chunks = LittleEndian(volume + 4, 4);
@@ -203,9 +205,11 @@ private:
         Checked mediaBytes = Checked(sectors) * bytesPerSector;
         Checked mostExpanded = Checked(setBytes_) * kDeflateRatio;
         Checked tableBytes = Checked(chunks) * kTableEntrySize;
-        if (chunkSize.Value() == 0 || !chunkSize.Fits() || (mostExpanded.Fits() && chunkSize.Value() > mostExpanded.Value())) {
-            return {Fault::kRefused, "is damaged: its EWF chunks of " + std::to_string(sectorsPerChunk) + " sectors of " +
-                                         std::to_string(bytesPerSector) + " bytes are more than its segment files can hold"};
+        if (chunkSize.Value() == 0 || !chunkSize.Fits() ||
+            (mostExpanded.Fits() && chunkSize.Value() > mostExpanded.Value())) {
+            return {Fault::kRefused, "is damaged: its EWF chunks of " + std::to_string(sectorsPerChunk) +
+                                         " sectors of " + std::to_string(bytesPerSector) +
+                                         " bytes are more than its segment files can hold"};
         }
         if (!tableBytes.Fits() || tableBytes.Value() > setBytes_) {
             return {Fault::kRefused, "is damaged: its EWF volume section gives " + std::to_string(chunks) +
@@ -258,9 +262,10 @@ private:
                                              std::to_string(start.ValueOr(-1)) + ", past the end of the file"};
             }
             if (start.Value() < area.start || start.Value() >= area.end || start.Value() <= previous) {
-                return Damaged(Fault::kStructure, "places chunk " + std::to_string(at / kTableEntrySize) + " at offset " +
-                                                      std::to_string(start.Value()) + ", outside the chunks of bytes " +
-                                                      std::to_string(area.start) + " to " + std::to_string(area.end - 1) +
+                return Damaged(Fault::kStructure, "places chunk " + std::to_string(at / kTableEntrySize) +
+                                                      " at offset " + std::to_string(start.Value()) +
+                                                      ", outside the chunks of bytes " + std::to_string(area.start) +
+                                                      " to " + std::to_string(area.end - 1) +
                                                       " after the chunk before it");
             }
             previous = start.Value();
@@ -337,7 +342,8 @@ std::string MissingSegments(const std::string& first, std::uint64_t from) {
     while (end < from + kLookAhead && !fs::exists(EwfSegmentName(first, end), error)) ++end;
     std::string name = EwfSegmentName(first, from);
     if (end == from + kLookAhead) return name + " and any after it are missing";
-    std::string missing = end == from + 1 ? name + " is missing" : name + " to " + EwfSegmentName(first, end - 1) + " are missing";
+    std::string missing =
+        end == from + 1 ? name + " is missing" : name + " to " + EwfSegmentName(first, end - 1) + " are missing";
     return missing + "; " + EwfSegmentName(first, end) +
            " and any after it are there, but libewf places chunks by segment order and cannot place theirs without it";
 }
@@ -349,8 +355,10 @@ std::string VolumeDifference(const std::string& a, const std::string& b) {
         std::size_t size;
         const char* name;
     };
-    static constexpr Field kFields[] = {{4, 4, "chunk count"},       {8, 4, "sectors per chunk"},
-                                        {12, 4, "bytes per sector"}, {16, 8, "media size"},
+    static constexpr Field kFields[] = {{4, 4, "chunk count"},
+                                        {8, 4, "sectors per chunk"},
+                                        {12, 4, "bytes per sector"},
+                                        {16, 8, "media size"},
                                         {64, 16, "set identifier"}};
     for (const Field& field : kFields) {
         if (a.compare(std::min(field.at, a.size()), field.size, b, std::min(field.at, b.size()), field.size) != 0) {
@@ -401,8 +409,8 @@ std::string CheckSet(const std::vector<std::string>& paths, const std::vector<Se
     std::string problem;
     bool stopsShort = !facts.empty() && !facts.back().last;
     if (stopsShort && !cutShort) {
-        problem = "the EWF set stops at " + paths.back() + ", which is not its last segment: " +
-                  MissingSegments(paths.front(), facts.size() + 1);
+        problem = "the EWF set stops at " + paths.back() +
+                  ", which is not its last segment: " + MissingSegments(paths.front(), facts.size() + 1);
     } else if (!stopsShort && tableChunks < volume->mediaChunks) {
         problem = "the EWF set places " + std::to_string(tableChunks) + " of the " +
                   std::to_string(volume->mediaChunks) + " chunks of its media: segments are missing or cut short";

@@ -16,8 +16,8 @@ namespace xthost {
 // it may be given, how many of the media's chunks they place (the media
 // after them reads as zeros), and the line that says why.
 struct ShortSet {
-    std::string reason;            // what is missing or damaged, naming the segment
-    std::string rangeIs;           // what the bytes after those chunks are: "missing", "damaged"
+    std::string reason;   // what is missing or damaged, naming the segment
+    std::string rangeIs;  // what the bytes after those chunks are: "missing", "damaged"
     std::size_t usableSegments = 0;
     std::uint64_t placedChunks = 0;
 };
