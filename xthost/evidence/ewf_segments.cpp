@@ -242,8 +242,9 @@ private:
             return {Fault::kRefused,
                     "is damaged: its EWF table lists " + std::to_string(count) + " chunks, more than the table holds"};
         }
-        // The entries and, when there is room for it, their checksum.
-        bool footer = needed.Value() + 4 <= dataSize;
+        // The entries and, when there is room for it, their checksum; a
+        // table that holds its chunks itself (the oldest sets) has none.
+        bool footer = chunkArea_.end != 0 && needed.Value() + 4 <= dataSize;
         std::vector<std::uint8_t> entries(static_cast<std::size_t>(count) * kTableEntrySize + (footer ? 4 : 0));
         if (!entries.empty() && !ReadAt(file_, data + kTableHeaderSize, entries.data(), entries.size())) {
             return Damaged(Fault::kStructure, "is too short");
@@ -264,9 +265,9 @@ private:
             if (start.Value() < area.start || start.Value() >= area.end || start.Value() <= previous) {
                 return Damaged(Fault::kStructure, "places chunk " + std::to_string(at / kTableEntrySize) +
                                                       " at offset " + std::to_string(start.Value()) +
-                                                      ", outside the chunks of bytes " + std::to_string(area.start) +
-                                                      " to " + std::to_string(area.end - 1) +
-                                                      " after the chunk before it");
+                                                      ", not after the chunk before it inside its chunks (bytes " +
+                                                      std::to_string(area.start) + " to " +
+                                                      std::to_string(area.end - 1) + ")");
             }
             previous = start.Value();
         }
