@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -496,6 +497,65 @@ TEST_F(EwfSet, AnE01NamedWithoutItsExtensionIsReadByItsSignature) {
     evidence = xthost::Evidence::Open(all, error);
     ASSERT_TRUE(evidence) << error;
     EXPECT_EQ(xthost::VerifyMedia(*evidence, progress, line), xthost::Verdict::kMatch) << line;
+}
+
+// One bit flipped in each byte of every section descriptor of a middle
+// segment: each set is refused naming that segment, or reads as the image
+// wherever no damage is reported. (libewf dropped a segment's table over
+// such a flip and read every later chunk one segment early.)
+TEST_F(EwfSet, NoFlipOfAMiddleSegmentsDescriptorsReadsWrongData) {
+    const std::string image = Bytes(SamplePath("sample.img"));
+    const std::string intact = Bytes(Segment(3));
+    int refused = 0;
+    int opened = 0;
+    for (const Section& section : Sections(intact)) {
+        for (std::size_t at = section.at; at < section.at + 76; ++at) {
+            SCOPED_TRACE(section.type + " descriptor, byte " + std::to_string(at - section.at));
+            std::string bytes = intact;
+            bytes[at] = static_cast<char>(bytes[at] ^ (1 << (at % 8)));
+            Write(Segment(3), bytes);
+            std::string error;
+            auto evidence = Open(error);
+            if (!evidence) {
+                ++refused;
+                EXPECT_EQ(
+                    error.rfind(Segment(3).string() + " is damaged: its chain of EWF sections is broken at its ", 0),
+                    0u)
+                    << error;
+                continue;
+            }
+            ++opened;
+            // From the end back, as a file system's reads jump: libewf's
+            // misplaced chunks showed where it read a later segment first.
+            // A read that fails is said to the reader: not silent.
+            std::vector<std::uint8_t> media(image.size());
+            std::vector<xthost::ByteRange> damaged;
+            for (std::size_t offset = media.size(); offset > 0;) {
+                offset -= 1 << 20;
+                const auto first = static_cast<std::int64_t>(offset);
+                if (evidence->Ewf()->Read(first, media.data() + offset, 1 << 20) != 1 << 20) {
+                    damaged.push_back({first, first + (1 << 20) - 1});
+                }
+            }
+            for (const xthost::ByteRange& range : evidence->DamagedRanges()) damaged.push_back(range);
+            for (const std::string& line : evidence->Damage()) {
+                const std::size_t zeros = line.rfind(": bytes ");
+                if (zeros != std::string::npos) damaged.push_back({std::stoll(line.substr(zeros + 8)), 1LL << 62});
+            }
+            for (std::size_t offset = 0; offset < media.size(); ++offset) {
+                if (media[offset] == static_cast<std::uint8_t>(image[offset])) continue;
+                const bool reported = std::any_of(damaged.begin(), damaged.end(), [&](const xthost::ByteRange& range) {
+                    return static_cast<std::int64_t>(offset) >= range.first &&
+                           static_cast<std::int64_t>(offset) <= range.last;
+                });
+                ASSERT_TRUE(reported) << "byte " << offset << " of the media reads wrong, unreported";
+            }
+        }
+    }
+    Write(Segment(3), intact);
+    EXPECT_GT(refused, 0);
+    RecordProperty("refused", refused);
+    RecordProperty("opened", opened);
 }
 
 }  // namespace
