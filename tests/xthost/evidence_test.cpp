@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "tests/xthost/gpt_disk.h"
 #include "tests/xthost/sample_evidence.h"
 #include "xthost/text.h"
@@ -82,6 +84,19 @@ protected:
         return Make(name, copy);
     }
 
+    // An E01 sample with `bytes` written at `offset`, as a hostile writer
+    // would: the Adler-32 after the `sealed` bytes at `sealAt` made to fit.
+    std::string PatchEwf(std::size_t offset, const std::string& bytes, std::size_t sealAt, std::size_t sealed,
+                         const std::string& name) {
+        std::string copy = SampleBytes("sample.E01");
+        copy.replace(offset, bytes.size(), bytes);
+        auto sum = static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0),
+                                                      reinterpret_cast<const Bytef*>(copy.data() + sealAt),
+                                                      static_cast<uInt>(sealed)));
+        for (int i = 0; i < 4; ++i) copy[sealAt + sealed + i] = static_cast<char>(sum >> (8 * i));
+        return Make(name, copy);
+    }
+
     // Where the data of the first EWF section of `type` starts in a sample
     // file: after its 76-byte descriptor, whose first 16 bytes name the type.
     static std::size_t EwfSectionData(const std::string& sample, const std::string& type) {
@@ -134,6 +149,9 @@ TEST_F(BadEvidence, HostileNumbersAreRefusedWithOneLine) {
     constexpr std::size_t kExt4Superblock = 1024;
     const std::size_t kEwfVolume = EwfSectionData("sample.E01", "volume");
     const std::size_t kEwfTable = EwfSectionData("sample.E01", "table");
+    const std::string ewf = SampleBytes("sample.E01");
+    const std::size_t kEwfTableEntries =
+        static_cast<std::uint8_t>(ewf[kEwfTable]) | static_cast<std::uint8_t>(ewf[kEwfTable + 1]) << 8;
     struct Case {
         std::string path;
         std::string reason;
@@ -144,16 +162,17 @@ TEST_F(BadEvidence, HostileNumbersAreRefusedWithOneLine) {
          ": its file system's size does not fit: 15104372168588267520 blocks of 1024 bytes"},
         {Patch("sample-ext4.img", kExt4Superblock, std::string("\x00\x00\x10\x00", 4), "ext4-inode-count.img"),
          ": its file system claims 1048577 items, more than its 4194304 bytes can hold"},
-        {Patch("sample.E01", kEwfVolume + 8, std::string("\x00\x00\x00\x10", 4), "chunk-size.E01"),
+        {PatchEwf(kEwfVolume + 8, std::string("\x00\x00\x00\x10", 4), kEwfVolume, 1048, "chunk-size.E01"),
          " is damaged: its EWF chunks of 268435456 sectors of 512 bytes are more than its segment files can hold"},
-        {Patch("sample.E01", kEwfVolume + 4, std::string("\x00\x00\x00\x10", 4), "chunk-count.E01"),
+        {PatchEwf(kEwfVolume + 4, std::string("\x00\x00\x00\x10", 4), kEwfVolume, 1048, "chunk-count.E01"),
          " is damaged: its EWF volume section gives 268435456 chunks, more than its segment files can hold"},
-        {Patch("sample.E01", kEwfVolume + 16, std::string("\x00\x00\x00\x00\x01", 5), "sector-count.E01"),
+        {PatchEwf(kEwfVolume + 16, std::string("\x00\x00\x00\x00\x01", 5), kEwfVolume, 1048, "sector-count.E01"),
          " is damaged: its EWF volume section gives 4294967296 sectors of 512 bytes, more than its segment files can "
          "hold"},
-        {Patch("sample.E01", kEwfTable, std::string("\x00\x00\x01\x00", 4), "table-count.E01"),
+        {PatchEwf(kEwfTable, std::string("\x00\x00\x01\x00", 4), kEwfTable, 20, "table-count.E01"),
          " is damaged: its EWF table lists 65536 chunks, more than the table holds"},
-        {Patch("sample.E01", kEwfTable + 24 + 8, std::string("\x00\x00\x00\x70", 4), "table-entry.E01"),
+        {PatchEwf(kEwfTable + 24 + 8, std::string("\x00\x00\x00\x70", 4), kEwfTable + 24, kEwfTableEntries * 4,
+                  "table-entry.E01"),
          " is damaged: its EWF table places a chunk at "},  // the table's base + 0x70000000
     };
     for (const Case& bad : cases) {

@@ -149,6 +149,20 @@ struct PartitionTableCloser {
 };
 using PartitionTable = std::unique_ptr<TSK_VS_INFO, PartitionTableCloser>;
 
+// Why a file system may not have been recognised: the E01 chunks read so
+// far that failed their checksum (read as zeros).
+std::string UnreadChunks(const std::vector<ByteRange>& damaged) {
+    if (damaged.empty()) return {};
+    std::string line = " (the chunk";
+    line += damaged.size() > 1 ? "s of bytes " : " of bytes ";
+    for (std::size_t index = 0; index < damaged.size(); ++index) {
+        if (index > 0) line += ", ";
+        line += std::to_string(damaged[index].first) + " to " + std::to_string(damaged[index].last);
+    }
+    return line + (damaged.size() > 1 ? " fail their checksums" : " fails its checksum") +
+           " and could not be read true)";
+}
+
 }  // namespace
 
 std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, std::string& error,
@@ -292,7 +306,8 @@ std::unique_ptr<Evidence> Evidence::Open(const std::vector<std::string>& paths, 
             tsk_error_reset();
             std::int64_t end = MbrPartitionsEnd(image);
             error = end > image->size ? Truncated(path, "its partition table", end, image->size)
-                                      : path + ": no file system or partition table recognised";
+                                      : path + ": no file system or partition table recognised" +
+                                            UnreadChunks(evidence->DamagedRanges());
             return nullptr;
         }
         table.reset();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "xthost/evidence/checked.h"
+#include "xthost/evidence/ewf_segment_name.h"
 #include "xthost/evidence/ewf_segments.h"
 
 namespace xthost {
@@ -74,14 +75,36 @@ void StatExternal(TSK_IMG_INFO*, FILE*) {}
 std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, std::string& error,
                                          bool allowIncomplete) {
     std::unique_ptr<EwfImage> image(new EwfImage());
-    if (paths.size() == 1) {
+    if (paths.size() == 1 && !HasFirstSegmentName(paths.front())) {
+        // Known by its signature: the set is this one file, under a name libewf takes.
+        image->link_ = std::make_unique<SegmentLink>();
+        if (!image->link_->Make(paths.front(), error)) return nullptr;
+        image->segments_ = {image->link_->Path()};
+        image->shown_ = paths;
+    } else if (paths.size() == 1) {
         if (!FindSegments(paths.front(), image->segments_, error)) return nullptr;
     } else {
         image->segments_ = paths;
     }
     ShortSet shortSet;
     error = CheckEwfSegments(image->segments_, allowIncomplete ? &shortSet : nullptr);
+    if (image->link_) {
+        // Lines name the file the examiner gave, not the link; the
+        // segments after it have no names to be found by.
+        for (std::string* line : {&error, &shortSet.reason}) {
+            if (line->rfind("the EWF set stops at ", 0) == 0) {
+                *line = "the EWF set stops at " + paths.front() +
+                        ", which is not its last segment: the others are found by the name of the first, which has "
+                        "no .E01 extension; give them after it";
+            }
+            for (std::size_t at; (at = line->find(image->link_->Path())) != std::string::npos;) {
+                line->replace(at, image->link_->Path().size(), paths.front());
+            }
+        }
+    }
     if (!error.empty()) return nullptr;
+    // libewf is given only the segments whose chunks can be placed.
+    if (!shortSet.reason.empty()) image->segments_.resize(shortSet.usableSegments);
 
     std::vector<char*> names;
     for (std::string& segment : image->segments_) names.push_back(segment.data());
@@ -104,7 +127,7 @@ std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, 
     image->mediaSize_ = static_cast<std::int64_t>(size);
     image->heldSize_ = image->mediaSize_;
     if (sectorSize != 0) image->sectorSize_ = sectorSize;
-    if (!shortSet.missing.empty()) {
+    if (!shortSet.reason.empty()) {
         // libewf is never asked for chunks it has no segment for.
         std::uint32_t chunkSize = 0;
         if (libewf_handle_get_chunk_size(image->handle_->ewf, &chunkSize, &problem) != 1) {
@@ -113,23 +136,26 @@ std::unique_ptr<EwfImage> EwfImage::Open(const std::vector<std::string>& paths, 
         }
         image->heldSize_ =
             std::min((Checked(shortSet.placedChunks) * chunkSize).ValueOr(image->mediaSize_), image->mediaSize_);
-        image->missing_ = shortSet.missing + (image->heldSize_ < image->mediaSize_
-                                                  ? ": bytes " + std::to_string(image->heldSize_) + " to " +
-                                                        std::to_string(image->mediaSize_ - 1) +
-                                                        " of the media are missing and read as zeros"
-                                                  : ": the segments there hold all of the media") +
-                          " (--allow-incomplete)";
+        image->missing_ =
+            shortSet.reason +
+            (image->heldSize_ < image->mediaSize_
+                 ? ": bytes " + std::to_string(image->heldSize_) + " to " + std::to_string(image->mediaSize_ - 1) +
+                       " of the media are " + shortSet.rangeIs + " and read as zeros"
+                 : ": the segments there hold all of the media") +
+            " (--allow-incomplete)";
     }
     return image;
 }
 
-EwfImage::~EwfImage() = default;
+EwfImage::~EwfImage() {
+    handle_.reset();  // libewf closes the link before it goes
+}
 
 TSK_IMG_INFO* EwfImage::TakeImage() {
     auto* external = new ExternalImage{};
     external->owner = this;
-    TSK_IMG_INFO* image = tsk_img_open_external(external, mediaSize_, sectorSize_, ReadExternal, CloseExternal,
-                                                StatExternal);
+    TSK_IMG_INFO* image =
+        tsk_img_open_external(external, mediaSize_, sectorSize_, ReadExternal, CloseExternal, StatExternal);
     if (image == nullptr) delete external;
     return image;
 }
@@ -171,7 +197,8 @@ StoredHashes EwfImage::Stored() const {
     StoredHashes hashes;
     std::uint8_t md5[16];
     std::uint8_t sha1[20];
-    if (libewf_handle_get_md5_hash(handle_->ewf, md5, sizeof md5, nullptr) == 1) hashes.md5.assign(md5, md5 + sizeof md5);
+    if (libewf_handle_get_md5_hash(handle_->ewf, md5, sizeof md5, nullptr) == 1)
+        hashes.md5.assign(md5, md5 + sizeof md5);
     if (libewf_handle_get_sha1_hash(handle_->ewf, sha1, sizeof sha1, nullptr) == 1) {
         hashes.sha1.assign(sha1, sha1 + sizeof sha1);
     }
