@@ -79,12 +79,13 @@ class PicturesRun(unittest.TestCase):
                 self.assertLessEqual(max(abs(a - b) for a, b in zip(pixels, expected)), tolerance)
 
     def test_pictures_are_scaled_down_with_their_proportions(self):
-        for name, *_ in manifest():
+        for name, full_width, full_height, *_ in manifest():
             with self.subTest(name):
                 width, height, data = self.answers[(name, "10,10,0")].split(" ")
-                # 37 x 23 into 10 x 10.
-                self.assertEqual((int(width), int(height)), (10, 6))
-                self.assertEqual(len(bytes.fromhex(data)), 10 * 6 * 3)
+                # 37 x 23 into 10 x 10 is 10 x 6; 20 x 10 is 10 x 5.
+                expected = (10, round(full_height * 10 / full_width))
+                self.assertEqual((int(width), int(height)), expected)
+                self.assertEqual(len(bytes.fromhex(data)), expected[0] * expected[1] * 3)
 
     def test_a_complete_bitmap_is_a_bmp_file(self):
         width, height, data = self.answers[("pattern.png", "0,0,7")].split(" ")

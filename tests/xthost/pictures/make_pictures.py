@@ -104,6 +104,10 @@ def main(out):
     picture.save(exif_path, "JPEG", quality=90, exif=exif)
     add("exif.jpg", lambda p: None, Image.open(exif_path), 2)
 
+    # A picture of one colour, as a placeholder is.
+    blank = Image.new("RGB", (20, 10), (128, 128, 128))
+    add("blank.png", lambda p: blank.save(p, "PNG"), blank)
+
     with open(os.path.join(out, "manifest.txt"), "w") as handle:
         handle.write("\n".join(manifest) + "\n")
 
