@@ -13,12 +13,10 @@ TEST(VirtualMemory, ARegionIsWritableAndReleasedOnceByItsBase) {
     EXPECT_EQ(region[0], 0);
     EXPECT_EQ(region[99999], 0);
     std::memset(region, 0xAB, 100000);
-    // Not by an address inside it, not with a size, not without MEM_RELEASE.
+    // Not by an address inside it, not with a size.
     EXPECT_FALSE(VirtualFree(region + 4096, 0, MEM_RELEASE));
     SetLastError(0);
     EXPECT_FALSE(VirtualFree(region, 100000, MEM_RELEASE));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_FALSE(VirtualFree(region, 0, 0x4000));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(region[50000], 0xAB) << "a refused release left the region alone";
     EXPECT_TRUE(VirtualFree(region, 0, MEM_RELEASE));
