@@ -51,6 +51,7 @@ struct Item {
     std::uint64_t fileSystemId = 0;    // inode, MFT record or TSK's address
     bool hasFileSystemId = false;
     std::int32_t streamId = -1;        // NTFS: a named data stream's attribute ID; -1 the default data
+    std::int32_t dataAttributeId = -1; // NTFS: the default data's attribute ID, which TSK may take for another
     std::uint32_t attributes = 0;
     std::uint32_t flags = 0;           // static item_flag bits
     std::uint32_t linkCount = 0;
