@@ -177,6 +177,7 @@ private:
             stream.flags &= ~item_flag::kDirectory;
             stream.streamId = attr->id;
             stream.dataAttributeId = -1;
+            stream.compressionUnitBytes = 0;
             stream.size = attr->size;
             stream.allocatedSize = -1;
             stream.validDataLength = -1;
@@ -255,6 +256,9 @@ private:
             return;
         }
         item.allocatedSize = attr->nrd.allocsize;
+        if ((attr->flags & TSK_FS_ATTR_COMP) != 0 && attr->nrd.compsize > 0) {
+            item.compressionUnitBytes = (Checked(attr->nrd.compsize) * fs_->block_size).ValueOr(0);
+        }
         item.validDataLength = std::min<std::int64_t>(attr->nrd.initsize, item.size);
         std::uint32_t sectorSize = volume_.SectorSize();
         runs_.clear();
