@@ -1,10 +1,12 @@
 #include "xthost/run/run_folder_child.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,8 +76,12 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
     for (std::string& argument : childArguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     pid_t child = fork();
     if (child == 0) {
+        // Killed with this process, which cannot pass SIGKILL on: the run
+        // must not go on orphaned and write its results file later.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(exit_code::kFailed);
         setenv(kInRunFolder, "1", 1);
         execv(executable.c_str(), argv.data());
         std::perror("xthost: cannot start the run folder's xthost");
