@@ -42,7 +42,8 @@ for signal_and_number in TERM:15 HUP:1 INT:2 KILL:9; do
 done
 
 # The xthost started with --script killed (SIGKILL, which it cannot pass
-# on): its run ends with it rather than run on orphaned.
+# on): its run ends with it rather than run on orphaned, and the temporary
+# run folder goes.
 test_case=KILL-first
 temporary="$work/first"
 mkdir "$temporary"
@@ -53,12 +54,13 @@ if wait_for "$work/first.out" waiting $pid; then
     kill -s KILL $pid
     wait $pid
     tries=0
-    while [ -n "$(process_in "$temporary")" ] && [ $tries -lt 100 ]; do
+    while { [ -n "$(process_in "$temporary")" ] || [ -n "$(ls -A "$temporary")" ]; } && [ $tries -lt 100 ]; do
         sleep 0.1
         tries=$((tries + 1))
     done
     left=$(process_in "$temporary")
     [ -z "$left" ] || { fail "its run goes on orphaned: $left"; kill -s KILL $left; }
     [ ! -e "$work/first.json" ] || fail "the orphaned run wrote the results file"
+    [ -z "$(ls -A "$temporary")" ] || fail "left in the temporary folder: $(ls -AR "$temporary")"
 fi
 finish
