@@ -120,6 +120,20 @@ code=$?
 grep -qE "^xthost: warning: base-name-past.img: base-name-past.img \(NTFS\): MFT record [0-9]+: the name of its attribute at offset [0-9]+ runs [0-9]+ byte\(s\) past the attribute: not read\$" err ||
     { fail "base-name-past: no warning"; cat err; }
 
+# $MFT's attribute list points at a record whose base reference is 0 (its
+# own number), with a name past its attribute: the record is refused while
+# the volume opens, with a warning, and the volume is read.
+if python3 "$here/ntfs_mft_attribute_list.py" mft-list.img; then
+    "$xthost" -x "$xtension" mft-list.img >out 2>err </dev/null
+    code=$?
+    [ "$code" = 0 ] || { fail "mft-list: exit code $code"; cat err; }
+    grep -qE "^xthost: warning: mft-list.img: mft-list.img \(NTFS\): MFT record 15: the name of its attribute at offset [0-9]+ runs [0-9]+ byte\(s\) past the attribute: not read\$" err ||
+        { fail "mft-list: no warning"; cat err; }
+    grep -qE "^Volume 1, mft-list.img \(NTFS\): [1-9][0-9] items" out || { fail "mft-list: the volume was not read"; cat out; }
+else
+    fail "mft-list: the image could not be made"
+fi
+
 # Sound evidence gives neither.
 "$xthost" -x "$xtension" --fail-on-damage "$sample" >out 2>err </dev/null
 code=$?
