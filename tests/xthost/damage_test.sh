@@ -93,6 +93,47 @@ else
     fail "name-past-record: the image could not be made"
 fi
 
+# A base record (its base reference 0, as $MFT's extensions have too) with
+# a stream name running past its attribute: checked like any other record.
+python3 - "$sample" "$work/base-name-past.img" <<'PY'
+import struct, sys
+image = bytearray(open(sys.argv[1], "rb").read())
+cluster = struct.unpack_from("<H", image, 11)[0] * image[13]
+records = struct.unpack_from("<Q", image, 0x30)[0] * cluster
+for number in range(24, 128):
+    at = records + number * 1024
+    if image[at:at + 4] != b"FILE" or struct.unpack_from("<Q", image, at + 0x20)[0] != 0:
+        continue
+    attribute = at + struct.unpack_from("<H", image, at + 0x14)[0]
+    while struct.unpack_from("<I", image, attribute)[0] != 0xFFFFFFFF:
+        kind, length = struct.unpack_from("<II", image, attribute)
+        if kind == 0x80 and image[attribute + 9] > 0:
+            image[attribute + 9] = 0xFF
+            open(sys.argv[2], "wb").write(image)
+            sys.exit(0)
+        attribute += length
+sys.exit("no base record with a named stream")
+PY
+"$xthost" -x "$xtension" base-name-past.img >out 2>err </dev/null
+code=$?
+[ "$code" = 0 ] || { fail "base-name-past: exit code $code"; cat err; }
+grep -qE "^xthost: warning: base-name-past.img: base-name-past.img \(NTFS\): MFT record [0-9]+: the name of its attribute at offset [0-9]+ runs [0-9]+ byte\(s\) past the attribute: not read\$" err ||
+    { fail "base-name-past: no warning"; cat err; }
+
+# $MFT's attribute list points at a record whose base reference is 0 (its
+# own number), with a name past its attribute: the record is refused while
+# the volume opens, with a warning, and the volume is read.
+if python3 "$here/ntfs_mft_attribute_list.py" mft-list.img; then
+    "$xthost" -x "$xtension" mft-list.img >out 2>err </dev/null
+    code=$?
+    [ "$code" = 0 ] || { fail "mft-list: exit code $code"; cat err; }
+    grep -qE "^xthost: warning: mft-list.img: mft-list.img \(NTFS\): MFT record 15: the name of its attribute at offset [0-9]+ runs [0-9]+ byte\(s\) past the attribute: not read\$" err ||
+        { fail "mft-list: no warning"; cat err; }
+    grep -qE "^Volume 1, mft-list.img \(NTFS\): [1-9][0-9] items" out || { fail "mft-list: the volume was not read"; cat out; }
+else
+    fail "mft-list: the image could not be made"
+fi
+
 # Sound evidence gives neither.
 "$xthost" -x "$xtension" --fail-on-damage "$sample" >out 2>err </dev/null
 code=$?

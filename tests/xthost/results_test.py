@@ -253,6 +253,37 @@ class Endings(unittest.TestCase):
                 self.assertEqual(json.load(file)["exit"]["reason"], "done")
             self.assertEqual(os.listdir(folder), ["r.json"])
 
+    def test_a_folder_or_a_broken_link_stops_the_run_before_it_starts(self):
+        with tempfile.TemporaryDirectory() as folder:
+            loop = os.path.join(folder, "loop.json")
+            os.symlink(loop, loop)
+            cases = [(folder, b": it is a folder"),
+                     (loop, b": the symbolic link cannot be followed (")]
+            for path, why in cases:
+                with self.subTest(path=path):
+                    done = subprocess.run([XTHOST, "-x", PROBE_XT, "--results", path, "sample.img"],
+                                          cwd=SAMPLE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                    self.assertEqual(done.returncode, 1)
+                    self.assertEqual(done.stdout, b"")
+                    self.assertIn(b"xthost: cannot write the results file " + path.encode() + why, done.stderr)
+            self.assertEqual(sorted(os.listdir(folder)), ["loop.json"])
+
+    def test_a_symbolic_link_is_followed_to_the_file_it_names(self):
+        with tempfile.TemporaryDirectory() as folder:
+            os.mkdir(os.path.join(folder, "kept"))
+            target = os.path.join(folder, "kept", "r.json")
+            with open(target, "w") as file:
+                file.write("old")
+            link = os.path.join(folder, "link.json")
+            os.symlink(os.path.join("kept", "r.json"), link)
+            subprocess.run([XTHOST, "-x", PROBE_XT, "--results", link, "sample.img"], cwd=SAMPLE,
+                           stdout=subprocess.DEVNULL, check=True)
+            self.assertTrue(os.path.islink(link))
+            with open(target) as file:
+                self.assertEqual(json.load(file)["exit"]["reason"], "done")
+            self.assertEqual(sorted(os.listdir(folder)), ["kept", "link.json"])
+            self.assertEqual(os.listdir(os.path.join(folder, "kept")), ["r.json"])
+
 
 MEMBERS = ["schema", "xthost_version", "evidence", "operation", "hash_types", "messages", "quillon_version",
            "python_version", "scripts", "evidence_files", "evidence_hashes", "volumes", "damaged_ranges",

@@ -40,4 +40,27 @@ for signal_and_number in TERM:15 HUP:1 INT:2 KILL:9; do
     [ -z "$(ls -A "$temporary")" ] && [ -d "$temporary" ] || fail "left in the temporary folder: $(ls -AR "$temporary")"
     [ -z "$(process_in "$temporary")" ] || fail "still running: $(process_in "$temporary")"
 done
+
+# The xthost started with --script killed (SIGKILL, which it cannot pass
+# on): its run ends with it rather than run on orphaned, and the temporary
+# run folder goes.
+test_case=KILL-first
+temporary="$work/first"
+mkdir "$temporary"
+TMPDIR=$temporary "$xthost" --script "$script" --no-summary --results "$work/first.json" "$image" \
+    >"$work/first.out" 2>&1 </dev/null &
+pid=$!
+if wait_for "$work/first.out" waiting $pid; then
+    kill -s KILL $pid
+    wait $pid
+    tries=0
+    while { [ -n "$(process_in "$temporary")" ] || [ -n "$(ls -A "$temporary")" ]; } && [ $tries -lt 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    left=$(process_in "$temporary")
+    [ -z "$left" ] || { fail "its run goes on orphaned: $left"; kill -s KILL $left; }
+    [ ! -e "$work/first.json" ] || fail "the orphaned run wrote the results file"
+    [ -z "$(ls -A "$temporary")" ] || fail "left in the temporary folder: $(ls -AR "$temporary")"
+fi
 finish

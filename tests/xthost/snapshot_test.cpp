@@ -289,3 +289,49 @@ TEST(PartitionedDisk, EachPartitionIsAVolumeWithItsOwnSnapshot) {
 
 }  // namespace
 }  // namespace xthost_test
+
+namespace xthost_test {
+namespace {
+
+// NTFS compresses a file in units of 16 clusters: a unit stored whole holds
+// its bytes as they read, a shrunk one (its stored clusters, then a sparse
+// run) holds other bytes, and a sparse unit none. Clusters of a sector here.
+TEST(DataRuns, OnlyBytesStoredAsTheyReadHaveAVolumeOffset) {
+    constexpr std::uint32_t kSector = 512;
+    constexpr std::int64_t kUnit = 16 * kSector;
+    const std::vector<xthost::SectorRun> runs = {{100, 16}, {200, 4}, {-1, 12}, {-1, 16}, {300, 16}};
+    xthost::VolumeSnapshot snapshot;
+    xthost::Item compressed;
+    compressed.size = 4 * kUnit;
+    compressed.runsBegin = snapshot.AddRuns(runs);
+    compressed.runCount = static_cast<std::uint32_t>(runs.size());
+    compressed.compressionUnitBytes = kUnit;
+    xthost::Item sparse = compressed;
+    sparse.compressionUnitBytes = 0;
+
+    struct Case {
+        std::int64_t offset;
+        std::int64_t compressedAt;  // in the volume; -1 nowhere
+        std::int64_t sparseAt;
+    };
+    const Case cases[] = {
+        {10, 100 * kSector + 10, 100 * kSector + 10},          // a unit stored whole
+        {kUnit + 10, -1, 200 * kSector + 10},                  // a shrunk unit's stored bytes
+        {kUnit + 5 * kSector, -1, -1},                         // its sparse tail
+        {2 * kUnit + 7, -1, -1},                               // a sparse unit
+        {3 * kUnit + 3, 300 * kSector + 3, 300 * kSector + 3}, // a whole unit after holes
+        {4 * kUnit, -1, -1},                                   // past the runs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(snapshot.VolumeOffset(compressed, c.offset, kSector), c.compressedAt);
+        EXPECT_EQ(snapshot.VolumeOffset(sparse, c.offset, kSector), c.sparseAt);
+        if (c.sparseAt >= 0) {
+            EXPECT_EQ(snapshot.ItemOffset(compressed, c.sparseAt, kSector), c.compressedAt >= 0 ? c.offset : -1);
+            EXPECT_EQ(snapshot.ItemOffset(sparse, c.sparseAt, kSector), c.offset);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace xthost_test

@@ -52,6 +52,10 @@ struct Item {
     std::uint64_t fileSystemId = 0;    // inode, MFT record or TSK's address
     bool hasFileSystemId = false;
     std::int32_t streamId = -1;        // NTFS: a named data stream's attribute ID; -1 the default data
+    std::int32_t dataAttributeId = -1; // NTFS: the default data's attribute ID, which TSK may take for another
+    // NTFS compressed data: the bytes of a compression unit. Only a unit
+    // stored whole holds its bytes as they read; 0 for data stored as it reads.
+    std::int64_t compressionUnitBytes = 0;
     std::uint32_t attributes = 0;
     std::uint32_t flags = 0;           // static item_flag bits
     std::uint32_t linkCount = 0;

@@ -32,17 +32,21 @@ std::unique_ptr<ItemData> ItemData::Open(Volume& volume, std::int32_t id, bool w
     }
     const TSK_FS_META* meta = data->file_->meta;
     data->size_ = std::max<std::int64_t>(0, meta->size);
-    if (item->streamId >= 0) {
-        data->stream_ = tsk_fs_file_attr_get_id(data->file_, static_cast<std::uint16_t>(item->streamId));
+    // A named stream, or the default data of an NTFS file, reads its own
+    // attribute: TSK's choice of a file's data may be another one.
+    std::int32_t attributeId = item->streamId >= 0 ? item->streamId : item->dataAttributeId;
+    if (attributeId >= 0) {
+        data->stream_ = tsk_fs_file_attr_get_id(data->file_, static_cast<std::uint16_t>(attributeId));
         if (data->stream_ == nullptr) {
             tsk_error_reset();
             return nullptr;
         }
         data->size_ = std::max<std::int64_t>(0, data->stream_->size);
-        return data;
+        if (item->streamId >= 0) return data;
     }
     // No block of the volume holds the link's target: the inode does.
-    if (meta->type == TSK_FS_META_TYPE_LNK && meta->link != nullptr && item->firstSector < 0) {
+    if (data->stream_ == nullptr && meta->type == TSK_FS_META_TYPE_LNK && meta->link != nullptr &&
+        item->firstSector < 0) {
         data->inodeData_ = meta->link;
         data->size_ = std::min<std::int64_t>(data->size_, static_cast<std::int64_t>(data->inodeData_.size()));
         tsk_fs_file_close(data->file_);
@@ -76,7 +80,7 @@ std::int64_t ItemData::Read(std::int64_t offset, std::uint8_t* buffer, std::uint
     if (file_ == nullptr) return volume_.Read((Checked(firstByte_) + offset).ValueOr(-1), buffer, wanted);
     ssize_t got = stream_ != nullptr
                       ? tsk_fs_attr_read(stream_, offset, reinterpret_cast<char*>(buffer), wanted,
-                                         TSK_FS_FILE_READ_FLAG_NONE)
+                                         readFlags_)
                       : tsk_fs_file_read(file_, offset, reinterpret_cast<char*>(buffer), wanted, readFlags_);
     if (got < 0) {
         tsk_error_reset();

@@ -2,8 +2,9 @@
 // hashed and searched. File-system items are read through TSK; a symbolic
 // link kept inside its inode (Ext's "fast symlink", which TSK reads as a
 // sparse run of zeros) reads as its target; an NTFS named stream reads its
-// own data attribute; a created item reads the data it was created with, or
-// else the volume from its first data sector for its size.
+// own data attribute, and an NTFS file its unnamed one; a created item reads
+// the data it was created with, or else the volume from its first data
+// sector for its size.
 #pragma once
 
 #include <cstdint>

@@ -171,7 +171,9 @@ std::uint8_t tsk_fs_unix_make_data_run(TSK_FS_FILE* file) {
 // TSK 4.11 compares the names of the attributes in a record that an attribute
 // list points at (an extension record) for as many bytes as each name's length
 // claims: a name that runs past its attribute made it read up to 510 bytes
-// past the record. A base record is left to TSK, which reads no such name.
+// past the record. Every record is checked: TSK takes one whose base
+// reference is 0 for an extension of $MFT (record 0) when $MFT's attribute
+// list points at it, and a name past its attribute is damage in any record.
 TSK_RETVAL_ENUM ntfs_dinode_lookup(NTFS_INFO* ntfs, char* record, TSK_INUM_T number) {
     using Lookup = TSK_RETVAL_ENUM (*)(NTFS_INFO*, char*, TSK_INUM_T);
     static const auto tsks = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "ntfs_dinode_lookup"));
@@ -183,9 +185,6 @@ TSK_RETVAL_ENUM ntfs_dinode_lookup(NTFS_INFO* ntfs, char* record, TSK_INUM_T num
     }
     TSK_RETVAL_ENUM read = tsks(ntfs, record, number);
     if (read != TSK_OK || ntfs == nullptr || record == nullptr || ntfs->mft_rsize_b < 0x28) return read;
-    std::uint64_t base = 0;
-    std::memcpy(&base, record + 0x20, sizeof base);  // the base record's reference; 0 in a base record
-    if ((base & 0xFFFFFFFFFFFF) == 0) return read;
     const std::string overrun = xthost::NtfsRecordOverrun(
         std::span(reinterpret_cast<const std::uint8_t*>(record), ntfs->mft_rsize_b));
     if (overrun.empty()) return TSK_OK;

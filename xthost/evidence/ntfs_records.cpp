@@ -90,26 +90,53 @@ std::int64_t NtfsRecords::RecordOffset(std::uint64_t record) const {
     return -1;
 }
 
-std::int64_t NtfsRecords::ResidentContentOffset(std::uint64_t record, std::uint32_t type, std::uint16_t id) const {
+std::optional<NtfsRecords::Attribute> NtfsRecords::FindAttribute(std::uint64_t record, std::uint32_t type,
+                                                                 std::uint16_t id) const {
     std::int64_t offset = RecordOffset(record);
-    if (offset < 0) return -1;
+    if (offset < 0) return std::nullopt;
     std::vector<std::uint8_t> bytes(recordSize_);
-    if (volume_->Read(offset, bytes.data(), recordSize_) != recordSize_ || !RestoreUpdateSequence(bytes)) return -1;
+    if (volume_->Read(offset, bytes.data(), recordSize_) != recordSize_ || !RestoreUpdateSequence(bytes)) {
+        return std::nullopt;
+    }
     std::size_t at = Le16(&bytes[20]);
     while (at + kAttributeHeader <= bytes.size()) {
         std::uint32_t attributeType = Le32(&bytes[at]);
         std::uint32_t length = Le32(&bytes[at + 4]);
         if (attributeType == kEndOfAttributes || length < kAttributeHeader || length > bytes.size() - at) break;
-        bool resident = bytes[at + 8] == 0;
         if (attributeType == type && Le16(&bytes[at + 14]) == id) {
-            std::uint32_t contentLength = Le32(&bytes[at + 16]);
-            std::uint16_t contentOffset = Le16(&bytes[at + 20]);
-            if (!resident || contentOffset > length || contentLength > length - contentOffset) return -1;
-            return offset + static_cast<std::int64_t>(at) + contentOffset;
+            return Attribute{offset + static_cast<std::int64_t>(at),
+                             std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                       bytes.begin() + static_cast<std::ptrdiff_t>(at + length))};
         }
         at += length;
     }
-    return -1;
+    return std::nullopt;
+}
+
+std::int64_t NtfsRecords::ResidentContentOffset(std::uint64_t record, std::uint32_t type, std::uint16_t id) const {
+    std::optional<Attribute> found = FindAttribute(record, type, id);
+    if (!found) return -1;
+    const std::vector<std::uint8_t>& bytes = found->bytes;
+    bool resident = bytes[8] == 0;
+    std::uint32_t contentLength = Le32(&bytes[16]);
+    std::uint16_t contentOffset = Le16(&bytes[20]);
+    if (!resident || contentOffset > bytes.size() || contentLength > bytes.size() - contentOffset) return -1;
+    return found->offset + contentOffset;
+}
+
+std::optional<std::u16string> NtfsRecords::AttributeName(std::uint64_t record, std::uint32_t type,
+                                                         std::uint16_t id) const {
+    std::optional<Attribute> found = FindAttribute(record, type, id);
+    if (!found) return std::nullopt;
+    const std::vector<std::uint8_t>& bytes = found->bytes;
+    std::size_t characters = bytes[9];
+    std::size_t nameOffset = Le16(&bytes[10]);
+    // A name may end exactly where its attribute ends (an empty resident
+    // stream with a four-character name does).
+    if (nameOffset > bytes.size() || 2 * characters > bytes.size() - nameOffset) return std::nullopt;
+    std::u16string name(characters, u'\0');
+    for (std::size_t i = 0; i < characters; ++i) name[i] = static_cast<char16_t>(Le16(&bytes[nameOffset + 2 * i]));
+    return name;
 }
 
 }  // namespace xthost

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <tsk/libtsk.h>
@@ -29,8 +30,18 @@ public:
     // The last two bytes of each sector of a record are its update sequence
     // mark: content that spans them reads there as the mark.
     std::int64_t ResidentContentOffset(std::uint64_t record, std::uint32_t type, std::uint16_t id) const;
+    // The name of the attribute with this type and ID in the record, as the
+    // record holds it (empty for an unnamed one); nothing when the record has
+    // no such attribute or its name does not lie inside it.
+    std::optional<std::u16string> AttributeName(std::uint64_t record, std::uint32_t type, std::uint16_t id) const;
 
 private:
+    struct Attribute {
+        std::int64_t offset;              // in the volume
+        std::vector<std::uint8_t> bytes;  // header and all, update sequence restored
+    };
+    std::optional<Attribute> FindAttribute(std::uint64_t record, std::uint32_t type, std::uint16_t id) const;
+
     NtfsRecords(Volume& volume, std::uint32_t recordSize, std::vector<SectorRun> runs)
         : volume_(&volume), recordSize_(recordSize), runs_(std::move(runs)) {}
 

@@ -54,9 +54,28 @@ std::vector<SectorRun> VolumeSnapshot::RunsOf(const Item& item) const {
     return std::vector<SectorRun>(begin, begin + item.runCount);
 }
 
+// Whether the compression unit that holds the item's byte at `offset` is
+// stored whole, so that its bytes lie in the volume as they read: a unit
+// that compression shrank ends in a sparse run, or in no run.
+bool VolumeSnapshot::StoredWhole(const Item& item, std::int64_t offset, std::uint32_t sectorSize) const {
+    const std::int64_t unit = item.compressionUnitBytes;
+    if (unit <= 0) return true;
+    const std::int64_t unitStart = offset - offset % unit;
+    const std::int64_t unitEnd = unitStart + unit;
+    std::int64_t runStart = 0;
+    for (std::uint32_t i = 0; i < item.runCount && runStart < unitEnd; ++i) {
+        const SectorRun& run = runs_[item.runsBegin + i];
+        std::int64_t runEnd = runStart + run.sectorCount * sectorSize;
+        if (runEnd > unitStart && run.firstSector < 0) return false;
+        runStart = runEnd;
+    }
+    return runStart >= unitEnd;
+}
+
 std::int64_t VolumeSnapshot::VolumeOffset(const Item& item, std::int64_t offset, std::uint32_t sectorSize) const {
     if (offset < 0) return -1;
     if (item.residentOffset >= 0) return offset < item.size ? item.residentOffset + offset : -1;
+    if (!StoredWhole(item, offset, sectorSize)) return -1;
     std::int64_t runStart = 0;
     for (std::uint32_t i = 0; i < item.runCount; ++i) {
         const SectorRun& run = runs_[item.runsBegin + i];
@@ -76,7 +95,9 @@ std::int64_t VolumeSnapshot::ItemOffset(const Item& item, std::int64_t volumeOff
         std::int64_t runBytes = run.sectorCount * sectorSize;
         std::int64_t first = run.firstSector * sectorSize;
         if (run.firstSector >= 0 && volumeOffset >= first && volumeOffset < first + runBytes) {
-            return runStart + (volumeOffset - first);
+            std::int64_t offset = runStart + (volumeOffset - first);
+            // Compressed bytes are no byte of the data as it reads.
+            return StoredWhole(item, offset, sectorSize) ? offset : -1;
         }
         runStart += runBytes;
     }

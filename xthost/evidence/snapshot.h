@@ -31,7 +31,8 @@ public:
     std::uint32_t AddRuns(const std::vector<SectorRun>& runs);
     std::vector<SectorRun> RunsOf(const Item& item) const;
     // Where the item's byte at `offset` lies in the volume, and back: -1 when
-    // the data there is not in the volume (sparse, beyond the runs).
+    // the data there is not in the volume (sparse, beyond the runs, or in a
+    // compression unit that compression shrank).
     std::int64_t VolumeOffset(const Item& item, std::int64_t offset, std::uint32_t sectorSize) const;
     std::int64_t ItemOffset(const Item& item, std::int64_t volumeOffset, std::uint32_t sectorSize) const;
 
@@ -45,6 +46,7 @@ public:
     std::int32_t ChildCount(std::int32_t id) const;
 
 private:
+    bool StoredWhole(const Item& item, std::int64_t offset, std::uint32_t sectorSize) const;
     void RefreshTree() const;
 
     std::deque<Item> items_;  // a deque: items stay put when more are created

@@ -125,8 +125,29 @@ private:
         if (ntfs_) AddNamedStreams(file, id);
     }
 
-    static bool IsNamedStream(const TSK_FS_ATTR* attr) {
-        return attr->type == TSK_FS_ATTR_TYPE_NTFS_DATA && attr->name != nullptr && attr->name[0] != '\0';
+    // An NTFS data attribute and its name as its record holds it: TSK drops
+    // a name that ends exactly at its attribute's end, and would take such a
+    // stream for the file's default data.
+    struct DataAttribute {
+        const TSK_FS_ATTR* attr;
+        std::string name;  // UTF-8; empty for the default data
+    };
+
+    std::vector<DataAttribute> NtfsDataAttributes(TSK_FS_FILE* file) const {
+        std::vector<DataAttribute> found;
+        int count = tsk_fs_file_attr_getsize(file);
+        for (int i = 0; i < count; ++i) {
+            const TSK_FS_ATTR* attr = tsk_fs_file_attr_get_idx(file, i);
+            if (attr == nullptr || attr->type != TSK_FS_ATTR_TYPE_NTFS_DATA) continue;
+            std::string name = attr->name != nullptr ? attr->name : "";
+            if (name.empty() && file->meta != nullptr) {
+                std::optional<std::u16string> recorded = ntfs_->AttributeName(file->meta->addr, attr->type, attr->id);
+                if (recorded) name = ToUtf8(*recorded);
+            }
+            found.push_back({attr, std::move(name)});
+        }
+        tsk_error_reset();
+        return found;
     }
 
     // The file system's own files: NTFS's system files in the root ($MFT to
@@ -146,16 +167,17 @@ private:
     // it, named "file:stream" as Windows writes it; it shares the file's
     // record, times, attributes and deletion status, and has its own data.
     void AddNamedStreams(TSK_FS_FILE* file, std::int32_t ownerId) {
-        int count = tsk_fs_file_attr_getsize(file);
-        for (int i = 0; i < count; ++i) {
-            const TSK_FS_ATTR* attr = tsk_fs_file_attr_get_idx(file, i);
-            if (attr == nullptr || !IsNamedStream(attr)) continue;
+        for (const DataAttribute& data : NtfsDataAttributes(file)) {
+            if (data.name.empty()) continue;
+            const TSK_FS_ATTR* attr = data.attr;
             const Item& owner = *snapshot_.Find(ownerId);
             Item stream = owner;
-            stream.name = owner.name + u":" + ToUtf16(attr->name);
+            stream.name = owner.name + u":" + ToUtf16(data.name);
             stream.parent = ownerId;
             stream.flags &= ~item_flag::kDirectory;
             stream.streamId = attr->id;
+            stream.dataAttributeId = -1;
+            stream.compressionUnitBytes = 0;
             stream.size = attr->size;
             stream.allocatedSize = -1;
             stream.validDataLength = -1;
@@ -203,14 +225,24 @@ private:
     }
 
     void DescribeData(TSK_FS_FILE* file, Item& item) {
+        if (ntfs_) {
+            // The default data is the unnamed data attribute, whose own size
+            // is the file's. A file without one ($Secure) has only named
+            // streams, each an item of its own.
+            for (const DataAttribute& data : NtfsDataAttributes(file)) {
+                if (!data.name.empty()) continue;
+                item.size = data.attr->size;
+                item.dataAttributeId = data.attr->id;
+                DescribeData(file, data.attr, item);
+                return;
+            }
+            return;
+        }
         const TSK_FS_ATTR* attr = tsk_fs_file_attr_get(file);
         if (attr == nullptr) {
             tsk_error_reset();
             return;
         }
-        // An NTFS file without unnamed data ($Secure) gets a named stream
-        // from TSK, which is an item of its own.
-        if (ntfs_ && IsNamedStream(attr)) return;
         DescribeData(file, attr, item);
     }
 
@@ -224,12 +256,23 @@ private:
             return;
         }
         item.allocatedSize = attr->nrd.allocsize;
+        if ((attr->flags & TSK_FS_ATTR_COMP) != 0 && attr->nrd.compsize > 0) {
+            item.compressionUnitBytes = (Checked(attr->nrd.compsize) * fs_->block_size).ValueOr(0);
+        }
         item.validDataLength = std::min<std::int64_t>(attr->nrd.initsize, item.size);
         std::uint32_t sectorSize = volume_.SectorSize();
         runs_.clear();
         Checked itemBytes = 0;
         for (const TSK_FS_ATTR_RUN* run = attr->nrd.run; run != nullptr; run = run->next) {
-            if ((run->flags & TSK_FS_ATTR_RUN_FLAG_FILLER) != 0 || run->len == 0) continue;
+            if (run->len == 0) continue;
+            // Each run holds the item's bytes from its own offset on: a gap
+            // before it (a hole TSK gives no run for) reads as zeros and
+            // lies nowhere in the volume, as a filler or sparse run does.
+            Checked runOffset = Checked(run->offset) * fs_->block_size;
+            if (runOffset.Fits() && itemBytes.Fits() && runOffset.Value() > itemBytes.Value()) {
+                runs_.push_back({-1, (runOffset.Value() - itemBytes.Value()) / sectorSize});
+                itemBytes = runOffset;
+            }
             // The run's bytes, its end in the volume and the item's bytes so
             // far are what reads and the sector map compute with.
             Checked bytes = Checked(run->len) * fs_->block_size;
@@ -243,7 +286,7 @@ private:
                 return;
             }
             std::int64_t count = bytes.Value() / sectorSize;
-            bool sparse = (run->flags & TSK_FS_ATTR_RUN_FLAG_SPARSE) != 0;
+            bool sparse = (run->flags & (TSK_FS_ATTR_RUN_FLAG_SPARSE | TSK_FS_ATTR_RUN_FLAG_FILLER)) != 0;
             std::int64_t first = sparse ? -1 : start.Value() / sectorSize;
             if (!sparse && item.firstSector < 0) item.firstSector = first;
             runs_.push_back({first, count});

@@ -86,9 +86,39 @@ void ResultsFile::Abandon() {
     file_ = nullptr;
 }
 
+namespace {
+
+// Where the results file goes: a symbolic link is followed to the file it
+// names (which the run replaces, leaving the link as it is); a folder, or a
+// link that cannot be followed, is refused before the run.
+bool ResultsTarget(const std::string& path, std::filesystem::path& target, std::string& why) {
+    std::error_code failure;
+    target = path;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, failure))) {
+        target = std::filesystem::weakly_canonical(target, failure);
+        if (failure) {
+            why = "the symbolic link cannot be followed (" + failure.message() + ")";
+            return false;
+        }
+    }
+    if (std::filesystem::is_directory(std::filesystem::status(target, failure))) {
+        why = "it is a folder";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ResultsFile::Open(const std::string& path, const ResultsHeader& header, std::string& error) {
     path_ = path;
-    std::filesystem::path target(path);
+    std::filesystem::path target;
+    std::string why;
+    if (!ResultsTarget(path, target, why)) {
+        error = "cannot write the results file " + path + ": " + why;
+        return false;
+    }
+    target_ = target.string();
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     temporary_ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -410,7 +440,7 @@ bool ResultsFile::Finish(const RunExit& exit, std::string& error) {
         why = SystemError();
     }
     file_ = nullptr;
-    if (written && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (written && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         written = false;
         why = SystemError();
     }

@@ -100,6 +100,7 @@ private:
     void WriteEvents(const Evidence& evidence, const Timeline* timeline);
 
     std::string path_;
+    std::string target_;  // the file replaced at the end: the path, or the file its link names
     std::string temporary_;
     std::FILE* file_ = nullptr;
     std::optional<JsonWriter> json_;

@@ -1,10 +1,13 @@
 #include "xthost/run/run_folder_child.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +51,43 @@ std::vector<std::string> ChildArguments(const std::string& executable, const std
     return childArguments;
 }
 
+// A process of its own that removes a temporary run folder when this one
+// is killed (SIGKILL leaves it no handler): it waits on a pipe whose write
+// end only this process holds, and removes the folder at its end unless
+// this process said first that it removes the folder itself. Returns the
+// pipe's write end, -1 when there is no such process.
+int StartFolderRemover(const std::string& folder, pid_t& remover) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+    remover = fork();
+    if (remover == 0) {
+        close(ends[1]);
+        char said = 0;
+        ssize_t got;
+        while ((got = read(ends[0], &said, 1)) < 0 && errno == EINTR) {
+        }
+        if (got == 0) RemoveRunFolder(folder);
+        _exit(0);
+    }
+    close(ends[0]);
+    if (remover < 0) {
+        close(ends[1]);
+        return -1;
+    }
+    return ends[1];
+}
+
+// This process removes the folder: the remover ends without it.
+void StopFolderRemover(int pipe, pid_t remover) {
+    if (pipe < 0) return;
+    const char said = 1;
+    while (write(pipe, &said, 1) < 0 && errno == EINTR) {
+    }
+    close(pipe);
+    while (waitpid(remover, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
 int RunInRunFolder(const std::vector<std::string>& arguments, const Options& options) {
@@ -55,7 +95,11 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
     std::string folder = options.runFolder;
     // From here on a run folder may exist: a signal removes it as a normal end does.
     WatchTerminationSignals();
+    int removerPipe = -1;
+    pid_t remover = -1;
     auto finish = [&](int code) {
+        StopFolderRemover(removerPipe, remover);
+        removerPipe = -1;
         if (temporary && !folder.empty()) RemoveRunFolder(folder);
         if (TerminationSignal() != 0) EndBySignal(TerminationSignal());
         return code;
@@ -64,6 +108,7 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
         std::string pattern = (std::filesystem::temp_directory_path() / "xthost-run-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) return finish(CannotRun(options, "cannot create a temporary run folder"));
         folder = pattern;
+        removerPipe = StartFolderRemover(folder, remover);
     }
     std::string error;
     std::string executable = ArrangeRunFolder(folder, options.scripts, error);
@@ -74,8 +119,12 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
     for (std::string& argument : childArguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     pid_t child = fork();
     if (child == 0) {
+        // Killed with this process, which cannot pass SIGKILL on: the run
+        // must not go on orphaned and write its results file later.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(exit_code::kFailed);
         setenv(kInRunFolder, "1", 1);
         execv(executable.c_str(), argv.data());
         std::perror("xthost: cannot start the run folder's xthost");

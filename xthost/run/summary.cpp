@@ -5,16 +5,22 @@
 #include "xthost/evidence/digests.h"
 #include "xthost/run/results.h"
 #include "xthost/run/run.h"
+#include "xthost/terminal/control_pictures.h"
 #include "xthost/text.h"
 
 namespace xthost {
 namespace {
 
-std::string PathOf(const Volume& volume, std::int32_t id) { return ToUtf8(volume.Snapshot().Path(id)); }
+// Names from the evidence and texts from the X-Tension, with their control
+// characters shown as pictures, as the message window shows them.
+std::string Shown(std::u16string_view text) { return ToUtf8(WithControlPictures(text)); }
+std::string Shown(std::string_view utf8) { return WithControlPictures(utf8); }
+
+std::string PathOf(const Volume& volume, std::int32_t id) { return Shown(volume.Snapshot().Path(id)); }
 
 void SummariseVolume(std::ostringstream& out, const Volume& volume, const VolumeOutcome& result) {
     const VolumeSnapshot& snapshot = volume.Snapshot();
-    out << "Volume " << volume.Number() << ", " << ToUtf8(volume.Name(1)) << ": " << snapshot.OriginalCount()
+    out << "Volume " << volume.Number() << ", " << Shown(volume.Name(1)) << ": " << snapshot.OriginalCount()
         << " items";
     if (result.skipped) {
         out << ", skipped by the X-Tension\n";
@@ -24,7 +30,7 @@ void SummariseVolume(std::ostringstream& out, const Volume& volume, const Volume
     if (result.hits > 0) out << ", " << result.hits << (result.hits == 1 ? " search hit" : " search hits");
     out << "\n";
     for (const auto& [id, comment] : volume.Notes().Comments()) {
-        out << "  Comment on " << id << " " << PathOf(volume, id) << ": " << ToUtf8(comment) << "\n";
+        out << "  Comment on " << id << " " << PathOf(volume, id) << ": " << Shown(comment) << "\n";
     }
     const auto& tables = volume.Notes().Tables();
     // One line per associated item, so that a table of thousands stays
@@ -37,7 +43,7 @@ void SummariseVolume(std::ostringstream& out, const Volume& volume, const Volume
             members << "    " << id << " " << PathOf(volume, id) << "\n";
             ++count;
         }
-        out << "  Report table \"" << ToUtf8(tables[table]) << "\": " << count << (count == 1 ? " item\n" : " items\n")
+        out << "  Report table \"" << Shown(tables[table]) << "\": " << count << (count == 1 ? " item\n" : " items\n")
             << members.str();
     }
     // Flags and file types that the X-Tension set.
@@ -45,7 +51,7 @@ void SummariseVolume(std::ostringstream& out, const Volume& volume, const Volume
         if ((flags & item_flag::kTagged) != 0) out << "  Tagged " << id << " " << PathOf(volume, id) << "\n";
     }
     for (const auto& [id, type] : volume.Notes().Types()) {
-        out << "  Type of " << id << " " << PathOf(volume, id) << " set to \"" << ToUtf8(type.description)
+        out << "  Type of " << id << " " << PathOf(volume, id) << " set to \"" << Shown(type.description)
             << "\", status " << type.status << "\n";
     }
     for (std::int32_t id = snapshot.OriginalCount(); id < snapshot.Count(); ++id) {
@@ -76,7 +82,7 @@ void SummariseEvents(std::ostringstream& out, const Evidence& evidence, const Ti
             if (volume != nullptr && volume->Snapshot().Find(event.itemId) != nullptr)
                 out << " " << PathOf(*volume, event.itemId);
         }
-        if (!event.description.empty()) out << ": " << event.description;
+        if (!event.description.empty()) out << ": " << Shown(event.description);
         out << "\n";
     }
     if (listed < events.size())
@@ -97,8 +103,8 @@ void SummariseFailedStatements(std::ostringstream& out, const std::vector<Failur
     std::size_t listed = std::min(groups.size(), kFailureGroupsListed);
     std::size_t unlisted = lines;
     for (std::size_t index = 0; index < listed; ++index) {
-        out << "  " << GroupedNumber(static_cast<std::int64_t>(groups[index].count)) << " × " << groups[index].first
-            << "\n";
+        out << "  " << GroupedNumber(static_cast<std::int64_t>(groups[index].count)) << " × "
+            << Shown(groups[index].first) << "\n";
         unlisted -= groups[index].count;
     }
     if (listed < groups.size()) {

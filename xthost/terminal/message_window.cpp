@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "xthost/terminal/control_pictures.h"
 #include "xthost/terminal/screen.h"
 #include "xthost/text.h"
 
@@ -41,35 +42,11 @@ void MessageWindow::CloseLine() {
 
 namespace {
 
-// A control character (tab aside) is shown as its picture, U+2400 on (a line
-// feed as U+240A): a line feed, carriage return or terminal sequence inside
-// one message cannot start a line that passes for another script's message
-// or for the summary. Zero for a unit that is shown as it is.
-char16_t PictureOf(char16_t unit) {
-    if (unit < 0x20 && unit != u'\t') return static_cast<char16_t>(0x2400 + unit);
-    return unit == 0x7F ? char16_t{0x2421} : char16_t{0};
-}
-
-std::u16string Visible(std::u16string_view text) {
-    std::u16string shown(text);
-    for (char16_t& unit : shown) {
-        if (char16_t picture = PictureOf(unit)) unit = picture;
-    }
-    return shown;
-}
-
-// The same for a marked line, whose bytes are what the X-Tension wrote: a
-// carriage return that ends it (a CR LF line end) goes.
+// A marked line's bytes are what the X-Tension wrote: a carriage return that
+// ends it (a CR LF line end) goes.
 std::string Visible(std::string_view bytes) {
     if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-    std::string shown;
-    shown.reserve(bytes.size());
-    for (char byte : bytes) {
-        const char16_t picture = PictureOf(static_cast<unsigned char>(byte));
-        if (picture != 0) shown += ToUtf8(std::u16string_view(&picture, 1));
-        else shown += byte;
-    }
-    return shown;
+    return WithControlPictures(bytes);
 }
 
 }  // namespace
@@ -85,7 +62,7 @@ void MessageWindow::Output(std::u16string_view text, std::uint32_t flags) {
         bytes += '\n';
         CloseLine();
     }
-    std::string utf8 = ToUtf8(Visible(text));
+    std::string utf8 = ToUtf8(WithControlPictures(text));
     bytes += utf8;
     line_ += utf8;
     bool started = !lineOpen_;
