@@ -87,7 +87,14 @@ using ReleaseMemFn = std::int32_t (*)(void* buffer);
 using CreateFileFn = std::int32_t (*)(const char16_t* name, std::uint32_t flags, std::int32_t parentId,
                                       void* sourceInfo);
 
-// The 12 names that the extension looks up but never calls.
+using SetBlockFn = std::int32_t (*)(Handle volume, std::int64_t startOffset, std::int64_t endOffset);
+// Declared LONG; before 20.9 Beta 7 the host returns nothing, so the value
+// means something only from then on.
+using SelectVolumeSnapshotFn = std::int32_t (*)(Handle volume);
+using ManageSearchTermFn = std::uint32_t (*)(std::int32_t searchTermId, std::int32_t property, void* value);
+using GetReportTableInfoFn = void* (*)(void* reserved, std::int32_t reportTableId, std::int32_t* optional);
+
+// The 8 names that the extension looks up but never calls.
 using UncalledFn = void (*)();
 
 }  // namespace host

@@ -10,16 +10,10 @@
 
 namespace host {
 
-using GetReportTableInfoFn = void* (*)(void* reserved, std::int32_t reportTableId, std::int32_t* optional);
 using GetEvObjReportTableAssocsFn = void* (*)(Handle evidence, std::int32_t flags, std::int32_t* value);
-using SetBlockFn = std::int32_t (*)(Handle volume, std::int64_t startOffset, std::int64_t endOffset);
 // No length argument: the buffer must hold at least 256 units.
 using GetColumnTitleFn = std::int32_t (*)(std::uint16_t windowNumber, std::uint16_t columnIndex, char16_t* buffer);
 using GetCellTextFn = std::int32_t (*)(std::int32_t itemId, void* pointer, std::uint32_t flags,
                                        std::uint16_t columnIndex, char16_t* buffer, std::uint32_t bufferUnits);
-using ManageSearchTermFn = std::uint32_t (*)(std::int32_t searchTermId, std::int32_t property, void* value);
-// Declared LONG; before 20.9 Beta 7 the host returns nothing, so the value
-// means something only from then on.
-using SelectVolumeSnapshotFn = std::int32_t (*)(Handle volume);
 
 }  // namespace host

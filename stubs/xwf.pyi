@@ -1261,3 +1261,96 @@ def CreateFile(name: str, flags: int, parentID: int, data: bytes | bytearray | m
     first version (16.7) and keeping items only with XT_Finalize 0x02 rest on one
     source.
     """
+
+def SetBlock(hVolume: int, startOffset: int, endOffset: int, /) -> bool:
+    """SetBlock(hVolume, startOffset, endOffset): Marks the block from startOffset to endOffset in the volume's hex view (endOffset -1 clears it), returns True, or False when the offsets lie beyond the volume
+
+    hVolume: volume handle, as XT_Prepare receives it (64-bit).
+    startOffset: the block's first byte in the volume (64-bit).
+    endOffset: the byte after the block's end, as GetBlock gives it; -1 clears the block
+        (64-bit).
+    Returns True when the block was set or cleared, False when the offsets lie beyond
+        the volume.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    The host does not repaint its hex view for the call.
+
+    hVolume 0 raises ValueError without calling the host.
+
+    xthost keeps the block for GetBlock; a negative start, an end before the start or
+    past the volume give False.
+
+    Beyond the original 46: calls XWF_SetBlock; the host's contract is confirmed (two or
+    more published definitions of the API agree).
+    """
+
+def SelectVolumeSnapshot(hVolume: int, /) -> int:
+    """SelectVolumeSnapshot(hVolume): Makes the volume's snapshot the one that later item functions act on, returns the host's value as it is
+
+    hVolume: volume handle, as XT_Prepare receives it (64-bit).
+    Returns the host's value as it is: published definitions disagree on whether it is
+        success or failure or the snapshot's item count; before version 20.9 it means
+        nothing.
+
+    A negative first argument raises SystemError; the host is not called.
+
+    An XT_ProcessSearchHit that selects another volume must select its own again before
+    it returns (one source).
+
+    hVolume 0 raises ValueError without calling the host.
+
+    xthost answers 1 for a volume of the run it selected, 0 otherwise.
+
+    Beyond the original 46: calls XWF_SelectVolumeSnapshot; the host's contract is
+    confirmed (two or more published definitions of the API agree); the meaning of the
+    result is disputed.
+    """
+
+def GetReportTableInfo(reportTableID: int, /) -> tuple[str | None, int]:
+    """GetReportTableInfo(reportTableID): Returns a tuple - the label's name (None when there is no such label) and the host's value: the label's flags, or for -1 the number of labels
+
+    reportTableID: a label's ID, from 0; -1 for the number of labels (32-bit).
+    Returns (name, value): the label's name, copied at once, and its flags (from 18.1:
+        0x01 made by the application, 0x02 by the user; 0x04 a hash set, 0x10 in the
+        report, 0x20 in the filter, 0x40 for new associations, 0x80 a search term); for
+        -1 (None, the number of labels: valid IDs are 0 to that number - 1); for an ID
+        without a label (None, the host's value).
+
+    Any ID below -1 raises ValueError without calling the host.
+
+    xthost's labels are the report tables that AddToReportTable made in the current
+    volume's snapshot, in the order they were made, each with the flag 0x01.
+
+    Beyond the original 46: calls XWF_GetReportTableInfo; the host's contract is
+    confirmed (two or more published definitions of the API agree); the flags beyond
+    0x01 and 0x02 rest on one source.
+    """
+
+def ManageSearchTerm(searchTermID: int, property: int, value: str | None = None, /) -> int | bool:
+    """ManageSearchTerm(searchTermID, property, value): With property 1 and no value returns the search term's flags; with property 2 and a new name renames it and returns True, or False
+
+    searchTermID: the search term's ID (32-bit).
+    property: 1 read the flags, 2 rename (32-bit).
+    value: None with property 1; the new name with property 2 (the host keeps at most 90
+        characters). Default None.
+    Returns with property 1 the term's flags (0x02 last used case-sensitively, 0x04 GREP
+        with a friendly name, 0x10 forced into an AND combination, 0x40 selected in the
+        list, 0x80 hits excluded, 0x100 GREP, 0x200 selected for the filter, 0x400 made
+        by data comparison, 0x800 user search hits, 0x1000 and 0x2000 word boundary
+        checked at start and end, 0x4000 block-hash match); with property 2 True when
+        renamed.
+
+    Only these two uses are offered: property 0 deletes a term and its hits everywhere
+    (-1 every term), and property 1 with a value sets flags; both, and anything else,
+    raise ValueError without calling the host.
+
+    Renaming needs a host of version 20.3 or later.
+
+    xthost gives flags 0 for its terms (0xFFFFFFFF for an ID without a term) and renames
+    them.
+
+    Beyond the original 46: calls XWF_ManageSearchTerm; the host's contract is confirmed
+    (two or more published definitions of the API agree); the meanings of the properties
+    and flags rest on one source.
+    """

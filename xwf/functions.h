@@ -107,4 +107,10 @@ XWF_DECLARE(GetMetadataEx);
 // Items created with their data.
 XWF_DECLARE(CreateFile);
 
+// The hex view's block, the snapshot in use, labels and search terms.
+XWF_DECLARE(SetBlock);
+XWF_DECLARE(SelectVolumeSnapshot);
+XWF_DECLARE(GetReportTableInfo);
+XWF_DECLARE(ManageSearchTerm);
+
 #undef XWF_DECLARE

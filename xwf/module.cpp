@@ -229,6 +229,18 @@ PyMethodDef methods[] = {
                "CreateFile(name, flags, parentID, data): Creates an item of the volume's snapshot under parentID "
                "with data (a bytes-like object) as its contents and returns its ID, -1 on failure. flags 0x01: more "
                "items follow"),
+    XWF_METHOD(SetBlock,
+               "SetBlock(hVolume, startOffset, endOffset): Marks the block from startOffset to endOffset in the volume's hex view "
+               "(endOffset -1 clears it), returns True, or False when the offsets lie beyond the volume"),
+    XWF_METHOD(SelectVolumeSnapshot,
+               "SelectVolumeSnapshot(hVolume): Makes the volume's snapshot the one that later item functions act on, returns "
+               "the host's value as it is"),
+    XWF_METHOD(GetReportTableInfo,
+               "GetReportTableInfo(reportTableID): Returns a tuple - the label's name (None when there is no such label) "
+               "and the host's value: the label's flags, or for -1 the number of labels"),
+    XWF_METHOD(ManageSearchTerm,
+               "ManageSearchTerm(searchTermID, property, value): With property 1 and no value returns the search term's "
+               "flags; with property 2 and a new name renames it and returns True, or False"),
     {nullptr, nullptr, 0, nullptr},
 };
 

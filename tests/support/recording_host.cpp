@@ -321,6 +321,29 @@ HOST_EXPORT std::int32_t XWF_CreateFile(const char16_t* name, std::uint32_t flag
     Recorder("XWF_CreateFile") << Text{name} << flags << parentId << Out{sourceInfo};
     return currentAnswers.CreateFile ? currentAnswers.CreateFile(name, flags, parentId, sourceInfo) : -1;
 }
+HOST_EXPORT std::int32_t XWF_SetBlock(Handle volume, std::int64_t start, std::int64_t end) {
+    Recorder("XWF_SetBlock") << volume << start << end;
+    return currentAnswers.SetBlock ? currentAnswers.SetBlock(volume, start, end) : 0;
+}
+HOST_EXPORT std::int32_t XWF_SelectVolumeSnapshot(Handle volume) {
+    Recorder("XWF_SelectVolumeSnapshot") << volume;
+    return currentAnswers.SelectVolumeSnapshot ? currentAnswers.SelectVolumeSnapshot(volume) : 0;
+}
+HOST_EXPORT std::uint32_t XWF_ManageSearchTerm(std::int32_t termId, std::int32_t property, void* value) {
+    Recorder recorder("XWF_ManageSearchTerm");
+    recorder << termId << property;
+    if (property == 2 && value != nullptr) {
+        recorder << Text{static_cast<const char16_t*>(value)};
+    } else {
+        recorder << Out{value};
+    }
+    return currentAnswers.ManageSearchTerm ? currentAnswers.ManageSearchTerm(termId, property, value) : 0;
+}
+HOST_EXPORT void* XWF_GetReportTableInfo(void* reserved, std::int32_t tableId, std::int32_t* optional) {
+    Recorder("XWF_GetReportTableInfo") << Out{reserved} << tableId << (optional != nullptr ? *optional : -99);
+    return currentAnswers.GetReportTableInfo ? currentAnswers.GetReportTableInfo(reserved, tableId, optional)
+                                             : nullptr;
+}
 
 HOST_EXPORT Handle XWF_OpenItem(Handle volume, std::int32_t itemId, std::uint32_t flags) {
     Recorder("XWF_OpenItem") << volume << itemId << flags;

@@ -91,6 +91,10 @@ struct Answers {
     std::function<std::int32_t(void*)> ReleaseMem;
     // The source record as the host receives it: read it during the call.
     std::function<std::int32_t(const char16_t*, std::uint32_t, std::int32_t, void*)> CreateFile;
+    std::function<std::int32_t(host::Handle, std::int64_t, std::int64_t)> SetBlock;
+    std::function<std::int32_t(host::Handle)> SelectVolumeSnapshot;
+    std::function<std::uint32_t(std::int32_t, std::int32_t, void*)> ManageSearchTerm;
+    std::function<void*(void*, std::int32_t, std::int32_t*)> GetReportTableInfo;
     // The optional host functions (host/optional_host_function_names.def).
     std::function<host::Handle(host::Handle, std::int32_t, std::uint32_t)> OpenItem;
     std::function<void(host::Handle)> Close;

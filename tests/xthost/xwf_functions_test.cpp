@@ -185,7 +185,8 @@ TEST_F(HostFunctions, SelectedBlockComesFromTheVolume) {
     EXPECT_EQ(start, 512);
     EXPECT_EQ(end, 1024);
     EXPECT_EQ(XWF_SetBlock(sample.VolumeHandle(), 2048, 1024), 0);  // end before start
-    EXPECT_EQ(XWF_SetBlock(sample.VolumeHandle(), -1, 0), 1);       // clears it
+    EXPECT_EQ(XWF_SetBlock(sample.VolumeHandle(), -1, 0), 0);       // a negative start
+    EXPECT_EQ(XWF_SetBlock(sample.VolumeHandle(), 0, -1), 1);       // an end of -1 clears it
     EXPECT_EQ(XWF_GetBlock(sample.VolumeHandle(), &start, &end), 0);
 }
 
@@ -352,11 +353,9 @@ TEST(UnavailableFunctions, AnswerNotAvailableWithoutTouchingArguments) {
     auto* text = reinterpret_cast<char16_t*>(0x10);
     auto* number = reinterpret_cast<std::int32_t*>(0x10);
     EXPECT_EQ(XWF_SectorIO(0, 0, 1, junk, reinterpret_cast<std::uint32_t*>(0x10)), 0u);
-    EXPECT_EQ(XWF_GetReportTableInfo(junk, 0, number), nullptr);
     EXPECT_EQ(XWF_GetEvObjReportTableAssocs(junk, 0, number), nullptr);
     EXPECT_EQ(XWF_Search(junk, junk), -1);
     EXPECT_EQ(XWF_GetWindow(junk, 0), nullptr);
-    EXPECT_EQ(XWF_ManageSearchTerm(0, 0, junk), -1);
     EXPECT_EQ(XWF_GetCellText(0, junk, 0, text, 100), 0);
     EXPECT_EQ(XWF_PrepareTextAccess(0, 0), -1);
     EXPECT_EQ(XWF_GetText(0, 0, junk, 100), -1);

@@ -229,6 +229,22 @@ const std::vector<Entry> kTable = {
      "CreateFile(name, flags, parentID, data): Creates an item of the volume's snapshot under parentID with data (a "
      "bytes-like object) as its contents and returns its ID, -1 on failure. flags 0x01: more items follow",
      "CreateFile", 4, 4},
+    {"SetBlock",
+     "SetBlock(hVolume, startOffset, endOffset): Marks the block from startOffset to endOffset in the volume's "
+     "hex view (endOffset -1 clears it), returns True, or False when the offsets lie beyond the volume",
+     "SetBlock", 3, 3},
+    {"SelectVolumeSnapshot",
+     "SelectVolumeSnapshot(hVolume): Makes the volume's snapshot the one that later item functions act on, "
+     "returns the host's value as it is",
+     "SelectVolumeSnapshot", 1, 1},
+    {"GetReportTableInfo",
+     "GetReportTableInfo(reportTableID): Returns a tuple - the label's name (None when there is no such label) "
+     "and the host's value: the label's flags, or for -1 the number of labels",
+     "GetReportTableInfo", 1, 1},
+    {"ManageSearchTerm",
+     "ManageSearchTerm(searchTermID, property, value): With property 1 and no value returns the search term's "
+     "flags; with property 2 and a new name renames it and returns True, or False",
+     "ManageSearchTerm", 2, 3},
 };
 
 // Python source for a call with `count` integer arguments.
@@ -341,7 +357,7 @@ TEST(XwfModule, SecondImportGivesTheSameModule) {
 // under the unpacking name, or PyArg_ParseTuple with the format) and then
 // returns null without an exception, as a refused negative ID or handle did.
 
-constexpr std::size_t kFunctionCount = 75;
+constexpr std::size_t kFunctionCount = 79;
 
 const char* FormatOf(const Entry& entry) { return entry.most == 1 ? "n" : "nl"; }
 

@@ -991,6 +991,73 @@ FUNCTIONS: tuple[Function, ...] = (
         host_functions=("XWF_CreateFile", "XWF_SetItemSize"), contract=CONFIRMED,
         contract_details=("the first version (16.7) and keeping items only with XT_Finalize 0x02 rest on one "
                           "source",)),
+    Function(
+        "SetBlock",
+        "SetBlock(hVolume, startOffset, endOffset): Marks the block from startOffset to endOffset in the "
+        "volume's hex view (endOffset -1 clears it), returns True, or False when the offsets lie beyond the "
+        "volume", VOLUME,
+        (H_VOLUME,
+         Parameter("startOffset", "int", "the block's first byte in the volume (64-bit)"),
+         Parameter("endOffset", "int", "the byte after the block's end, as GetBlock gives it; -1 clears the block "
+                   "(64-bit)")),
+        "bool", "True when the block was set or cleared, False when the offsets lie beyond the volume",
+        unpacking_name="SetBlock", negative="SystemError",
+        notes=("The host does not repaint its hex view for the call.",
+               "hVolume 0 raises ValueError without calling the host.",
+               "xthost keeps the block for GetBlock; a negative start, an end before the start or past the volume "
+               "give False."),
+        host_functions=("XWF_SetBlock",), contract=CONFIRMED),
+    Function(
+        "SelectVolumeSnapshot",
+        "SelectVolumeSnapshot(hVolume): Makes the volume's snapshot the one that later item functions act on,"
+        " returns the host's value as it is", VOLUME,
+        (H_VOLUME,),
+        "int", "the host's value as it is: published definitions disagree on whether it is success or failure "
+        "or the snapshot's item count; before version 20.9 it means nothing",
+        unpacking_name="SelectVolumeSnapshot", negative="SystemError",
+        notes=("An XT_ProcessSearchHit that selects another volume must select its own again before it returns "
+               "(one source).",
+               "hVolume 0 raises ValueError without calling the host.",
+               "xthost answers 1 for a volume of the run it selected, 0 otherwise."),
+        host_functions=("XWF_SelectVolumeSnapshot",), contract=CONFIRMED,
+        contract_details=("the meaning of the result is disputed",)),
+    Function(
+        "GetReportTableInfo",
+        "GetReportTableInfo(reportTableID): Returns a tuple - the label's name (None when there is no such "
+        "label) and the host's value: the label's flags, or for -1 the number of labels", ANNOTATIONS,
+        (Parameter("reportTableID", "int", "a label's ID, from 0; -1 for the number of labels (32-bit)"),),
+        "tuple[str | None, int]",
+        "(name, value): the label's name, copied at once, and its flags (from 18.1: 0x01 made by the "
+        "application, 0x02 by the user; 0x04 a hash set, 0x10 in the report, 0x20 in the filter, 0x40 for new "
+        "associations, 0x80 a search term); for -1 (None, the number of labels: valid IDs are 0 to that number "
+        "- 1); for an ID without a label (None, the host's value)",
+        unpacking_name="GetReportTableInfo",
+        notes=("Any ID below -1 raises ValueError without calling the host.",
+               "xthost's labels are the report tables that AddToReportTable made in the current volume's snapshot, "
+               "in the order they were made, each with the flag 0x01."),
+        host_functions=("XWF_GetReportTableInfo",), contract=CONFIRMED,
+        contract_details=("the flags beyond 0x01 and 0x02 rest on one source",)),
+    Function(
+        "ManageSearchTerm",
+        "ManageSearchTerm(searchTermID, property, value): With property 1 and no value returns the search "
+        "term's flags; with property 2 and a new name renames it and returns True, or False", SEARCH,
+        (Parameter("searchTermID", "int", "the search term's ID (32-bit)"),
+         Parameter("property", "int", "1 read the flags, 2 rename (32-bit)"),
+         Parameter("value", "str | None", "None with property 1; the new name with property 2 (the host keeps at "
+                   "most 90 characters)", "None")),
+        "int | bool", "with property 1 the term's flags (0x02 last used case-sensitively, 0x04 GREP with a "
+        "friendly name, 0x10 forced into an AND combination, 0x40 selected in the list, 0x80 hits excluded, 0x100 "
+        "GREP, 0x200 selected for the filter, 0x400 made by data comparison, 0x800 user search hits, 0x1000 and "
+        "0x2000 word boundary checked at start and end, 0x4000 block-hash match); with property 2 True when "
+        "renamed",
+        unpacking_name="ManageSearchTerm",
+        notes=("Only these two uses are offered: property 0 deletes a term and its hits everywhere (-1 every "
+               "term), and property 1 with a value sets flags; both, and anything else, raise ValueError without "
+               "calling the host.",
+               "Renaming needs a host of version 20.3 or later.",
+               "xthost gives flags 0 for its terms (0xFFFFFFFF for an ID without a term) and renames them."),
+        host_functions=("XWF_ManageSearchTerm",), contract=CONFIRMED,
+        contract_details=("the meanings of the properties and flags rest on one source",)),
 )
 
 ENTRY_POINTS: tuple[EntryPoint, ...] = (

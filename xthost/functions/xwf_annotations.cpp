@@ -112,5 +112,22 @@ XwfBool XWF_SetHashValue(std::int32_t itemId, void* hash, std::uint32_t which) {
         return 1;
     });
 }
-void* XWF_GetReportTableInfo(void*, std::int32_t, std::int32_t*) { return nullptr; }
+// Labels are the report tables of the current volume's snapshot, in the
+// order they were made; each was made by the X-Tension, the application's
+// side (flag 0x01). -1 asks for their number.
+void* XWF_GetReportTableInfo(void*, std::int32_t tableId, std::int32_t* optional) {
+    return Guarded<void*>(nullptr, [&]() -> void* {
+        const Volume* volume = CurrentVolume();
+        if (volume == nullptr) return nullptr;
+        const std::vector<std::u16string>& tables = volume->Notes().Tables();
+        if (tableId == -1) {
+            if (optional != nullptr) *optional = static_cast<std::int32_t>(tables.size());
+            return nullptr;
+        }
+        if (tableId < 0 || static_cast<std::size_t>(tableId) >= tables.size()) return nullptr;
+        constexpr std::int32_t kMadeByApplication = 0x01;
+        if (optional != nullptr) *optional = kMadeByApplication;
+        return const_cast<char16_t*>(tables[static_cast<std::size_t>(tableId)].c_str());
+    });
+}
 void* XWF_GetEvObjReportTableAssocs(void*, std::int32_t, std::int32_t*) { return nullptr; }

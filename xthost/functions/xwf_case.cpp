@@ -4,6 +4,7 @@
 // evidence of the run.
 #include <algorithm>
 
+#include "xthost/functions/contract_fault.h"
 #include "xthost/functions/xwf_support.h"
 #include "xthost/text.h"
 
@@ -148,5 +149,29 @@ std::int64_t XWF_GetEvObjProp(void* evidence, std::uint32_t property, void* buff
             case kSize: return target->Size();
             default: return -1;
         }
+    });
+}
+
+// Of the search terms' management only what changes nothing but a name:
+// property 1 gives a term's flags (xthost's terms have none set), 2
+// renames it, keeping at most 90 characters as the host does. Deleting
+// terms (0) and setting flags (1 with a value) break the contract here.
+std::uint32_t XWF_ManageSearchTerm(std::int32_t termId, std::int32_t property, void* value) {
+    return Guarded<std::uint32_t>(0, [&]() -> std::uint32_t {
+        auto& terms = Host::Instance().searchTerms;
+        constexpr std::uint32_t kNoTerm = 0xFFFFFFFF;
+        constexpr std::size_t kLongestName = 90;
+        if (property == 1 && value == nullptr) {
+            return termId >= 0 && static_cast<std::size_t>(termId) < terms.size() ? 0 : kNoTerm;
+        }
+        if (property == 2 && value != nullptr) {
+            if (termId < 0 || static_cast<std::size_t>(termId) >= terms.size()) return 0;
+            const std::u16string_view name = TextArgument(static_cast<const char16_t*>(value));
+            if (name.empty()) return 0;
+            terms[static_cast<std::size_t>(termId)] = std::u16string(name.substr(0, kLongestName));
+            return 1;
+        }
+        ReportContractFault("XWF_ManageSearchTerm", "deleting terms or setting their flags");
+        return 0;
     });
 }

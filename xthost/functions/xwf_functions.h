@@ -25,7 +25,7 @@ XTHOST_EXPORT std::uint32_t XWF_Read(void* volumeOrItem, std::int64_t offset, st
                                      std::uint32_t byteCount);
 XTHOST_EXPORT std::uint32_t XWF_SectorIO(std::int32_t drive, std::int64_t sector, std::uint32_t count, void* buffer,
                                          std::uint32_t* flags);
-XTHOST_EXPORT void XWF_SelectVolumeSnapshot(void* volume);
+XTHOST_EXPORT std::int32_t XWF_SelectVolumeSnapshot(void* volume);
 XTHOST_EXPORT std::int64_t XWF_GetVSProp(std::int32_t property, void* buffer);
 XTHOST_EXPORT std::int32_t XWF_GetBlock(void* volumeOrItem, std::int64_t* start, std::int64_t* end);
 XTHOST_EXPORT XwfBool XWF_SetBlock(void* volume, std::int64_t start, std::int64_t end);
@@ -96,7 +96,7 @@ XTHOST_EXPORT std::int64_t XWF_GetEvObjProp(void* evidence, std::uint32_t proper
 XTHOST_EXPORT std::int32_t XWF_Search(void* searchInfo, void* codePages);
 XTHOST_EXPORT std::int32_t XWF_AddSearchTerm(const char16_t* term, std::uint32_t flags);
 XTHOST_EXPORT const char16_t* XWF_GetSearchTerm(std::int32_t termId, void* reserved);
-XTHOST_EXPORT std::int32_t XWF_ManageSearchTerm(std::int32_t termId, std::int32_t property, void* value);
+XTHOST_EXPORT std::uint32_t XWF_ManageSearchTerm(std::int32_t termId, std::int32_t property, void* value);
 XTHOST_EXPORT std::int32_t XWF_GetCellText(std::int32_t itemId, void* reserved, std::uint16_t column,
                                            char16_t* buffer, std::uint32_t bufferLength);
 XTHOST_EXPORT std::int64_t XWF_PrepareTextAccess(std::int32_t itemId, std::uint32_t flags);

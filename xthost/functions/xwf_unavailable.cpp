@@ -5,7 +5,6 @@
 using namespace xthost;
 
 std::int32_t XWF_Search(void*, void*) { return -1; }
-std::int32_t XWF_ManageSearchTerm(std::int32_t, std::int32_t, void*) { return -1; }
 std::int32_t XWF_GetCellText(std::int32_t, void*, std::uint16_t, char16_t*, std::uint32_t) { return 0; }
 std::int64_t XWF_PrepareTextAccess(std::int32_t, std::uint32_t) { return -1; }
 std::int64_t XWF_GetText(std::int32_t, std::int64_t, void*, std::int32_t) { return -1; }

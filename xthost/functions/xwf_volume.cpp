@@ -205,9 +205,13 @@ std::uint32_t XWF_Read(void* volumeOrItem, std::int64_t offset, std::uint8_t* bu
 
 std::uint32_t XWF_SectorIO(std::int32_t, std::int64_t, std::uint32_t, void*, std::uint32_t*) { return 0; }
 
-void XWF_SelectVolumeSnapshot(void* volume) {
+// The host's value is read two ways (success, or the snapshot's item
+// count); xthost answers 1 for a volume it selected and 0 otherwise.
+std::int32_t XWF_SelectVolumeSnapshot(void* volume) {
     Volume* selected = VolumeOf(volume);
-    if (selected != nullptr) Host::Instance().Select(selected);
+    if (selected == nullptr) return 0;
+    Host::Instance().Select(selected);
+    return 1;
 }
 
 std::int64_t XWF_GetVSProp(std::int32_t property, void*) {
@@ -229,12 +233,12 @@ std::int32_t XWF_GetBlock(void* volumeOrItem, std::int64_t* start, std::int64_t*
 XwfBool XWF_SetBlock(void* volume, std::int64_t start, std::int64_t end) {
     Volume* selected = VolumeOf(volume);
     if (selected == nullptr) return 0;
-    // A negative start clears the selection.
-    if (start < 0) {
+    // An end of -1 clears the block.
+    if (end == -1) {
         selected->block.reset();
         return 1;
     }
-    if (end < start || end > selected->Length()) return 0;
+    if (start < 0 || end < start || end > selected->Length()) return 0;
     selected->block = std::make_pair(start, end);
     return 1;
 }
