@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,28 +49,28 @@ std::vector<std::string> CheckScripts(const std::vector<std::string>& scripts, c
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    int pipe_ends[2];
-    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return {"the scripts could not be checked: no pipe"};
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {"the scripts could not be checked: no pipe"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t child = 0;
     int failed = posix_spawn(&child, kPython, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipe_ends[1]);
+    close(pipeEnds[1]);
     if (failed != 0) {
-        close(pipe_ends[0]);
+        close(pipeEnds[0]);
         return {std::string("the scripts could not be checked: cannot start ") + kPython};
     }
     std::string output;
     char buffer[4096];
     for (;;) {
-        ssize_t got = read(pipe_ends[0], buffer, sizeof buffer);
+        ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
         if (got > 0) output.append(buffer, static_cast<std::size_t>(got));
         else if (got == 0 || errno != EINTR) break;
     }
-    close(pipe_ends[0]);
+    close(pipeEnds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
