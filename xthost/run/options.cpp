@@ -105,6 +105,9 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
     // Only --about, which takes no image, lets --select take every file
     // that follows it: in a run, the image would be taken for one.
     bool about = std::find(arguments.begin(), arguments.end(), "--about") != arguments.end();
+    // With --check, what would be the evidence are scripts, kept in order
+    // with those given by --script.
+    bool checkOnly = std::find(arguments.begin(), arguments.end(), "--check") != arguments.end();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](std::string& out) {
@@ -225,14 +228,11 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             error = "unknown option " + argument;
             return false;
         } else {
-            options.images.push_back(argument);
+            (checkOnly ? options.scripts : options.images).push_back(argument);
         }
     }
     if (options.help || options.version) return true;
     if (options.check) {
-        // The arguments that would be the evidence are the scripts.
-        options.scripts.insert(options.scripts.end(), options.images.begin(), options.images.end());
-        options.images.clear();
         if (options.scripts.empty()) {
             error = "--check needs a script";
             return false;
