@@ -15,6 +15,7 @@
 #include "xthost/run/options.h"
 #include "xthost/run/output_capture.h"
 #include "xthost/run/run_folder.h"
+#include "xthost/run/script_check.h"
 #include "xthost/run/search.h"
 #include "xthost/terminal/message_window.h"
 #include "xthost/terminal/screen.h"
@@ -369,12 +370,46 @@ TEST(Options, CommandLinesThatCannotRunAreRefused) {
         {"img", "--frobnicate"},
         {"img", "--max-failures", "0"},
         {"img", "--max-failures", "many"},
+        {"--check"},
     };
     for (const auto& arguments : refused) {
         xthost::Options options;
         std::string error;
         EXPECT_FALSE(xthost::ParseOptions(arguments, options, error)) << testing::PrintToString(arguments);
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(Options, CheckTakesItsScriptsWithoutAnImage) {
+    xthost::Options options;
+    std::string error;
+    ASSERT_TRUE(xthost::ParseOptions({"--check", "a.py", "--script", "b.py", "c.py"}, options, error)) << error;
+    EXPECT_TRUE(options.check);
+    EXPECT_EQ(options.scripts, (std::vector<std::string>{"a.py", "b.py", "c.py"}));
+    EXPECT_TRUE(options.images.empty());
+}
+
+TEST(ScriptCheck, CalledEntryPointsFollowTheRun) {
+    const std::vector<std::string> cycle = {"XT_Init", "XT_Prepare", "XT_Finalize", "XT_Done"};
+    auto with = [&cycle](std::vector<std::string> more) {
+        std::vector<std::string> all = cycle;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+        {{"img"}, with({"XT_ProcessItem", "XT_ProcessItemEx"})},
+        {{"img", "--process-item", "ex"}, with({"XT_ProcessItemEx"})},
+        {{"img", "--process-item", "plain"}, with({"XT_ProcessItem"})},
+        {{"img", "--process-item", "both"}, with({"XT_ProcessItem", "XT_ProcessItemEx"})},
+        {{"img", "--search", "x"}, with({"XT_ProcessItem", "XT_ProcessItemEx", "XT_ProcessSearchHit"})},
+        {{"img", "--op", "physical-search", "--process-item", "ex"}, with({"XT_ProcessItemEx", "XT_ProcessSearchHit"})},
+        {{"--about"}, {"XT_Init", "XT_About", "XT_Done"}},
+    };
+    for (const auto& [arguments, called] : cases) {
+        xthost::Options options;
+        std::string error;
+        ASSERT_TRUE(xthost::ParseOptions(arguments, options, error)) << error;
+        EXPECT_EQ(xthost::CalledEntryPoints(options), called) << testing::PrintToString(arguments);
     }
 }
 

@@ -287,7 +287,8 @@ class Endings(unittest.TestCase):
 
 MEMBERS = ["schema", "xthost_version", "evidence", "operation", "hash_types", "messages", "quillon_version",
            "python_version", "scripts", "evidence_files", "evidence_hashes", "volumes", "damaged_ranges",
-           "damage_warnings", "events", "output", "failed_statements", "lines_failing_run", "exit"]
+           "damage_warnings", "events", "output", "failed_statements", "lines_failing_run", "exit",
+           "script_warnings"]
 
 
 def sha256_of(path):

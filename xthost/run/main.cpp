@@ -27,6 +27,7 @@
 #include "xthost/run/run.h"
 #include "xthost/run/run_folder.h"
 #include "xthost/run/run_folder_child.h"
+#include "xthost/run/script_check.h"
 #include "xthost/run/script_hashes.h"
 #include "xthost/run/xtension.h"
 #include "xthost/terminal/file_dialogs.h"
@@ -208,6 +209,14 @@ int RunHere(const Options& options, ResultsFile& results) {
     Provenance& provenance = results.RunProvenance();
     ScriptHashes scripts;
     RunSettings settings;
+    // Quillon's scripts are read before XT_Init imports them.
+    if (QuillonVersionOf(reinterpret_cast<const void*>(xtension.Init))) {
+        std::vector<std::string> warnings = CheckScripts(
+            ListedScripts((std::filesystem::path(ExecutableFolder()) / "Python.cfg").string()), CalledEntryPoints(options));
+        for (const std::string& warning : warnings)
+            std::fprintf(HostErrorStream(), "xthost: warning: %s\n", warning.c_str());
+        results.SetScriptWarnings(std::move(warnings));
+    }
     if (results.IsOpen()) {
         provenance.quillonVersion = QuillonVersionOf(reinterpret_cast<const void*>(xtension.Init));
         settings.beforeInit = [&] {
@@ -256,6 +265,11 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::puts("xthost " QUILLON_VERSION " (plays X-Ways Forensics 21.4 toward X-Tensions)");
         return exit_code::kSuccess;
+    }
+    if (options.check) {
+        std::vector<std::string> warnings = CheckScripts(options.scripts, CalledEntryPoints(options));
+        for (const std::string& warning : warnings) std::fprintf(stderr, "xthost: warning: %s\n", warning.c_str());
+        return warnings.empty() ? exit_code::kSuccess : exit_code::kFailed;
     }
     // The run folder's xthost never arranges another one (which would start
     // itself without end).

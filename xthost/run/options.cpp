@@ -11,6 +11,7 @@ namespace xthost {
 const char* const kUsage =
     "Usage: xthost [options] IMAGE [SEGMENT...]\n"
     "       xthost --about [--select FILE...] [-x XTENSION]\n"
+    "       xthost --check [--op OPERATION] [--about] SCRIPT...\n"
     "Plays the forensic host toward an X-Tension over a disk image: raw (single or\n"
     "split), E01, a partitioned disk or a bare file system.\n"
     "\n"
@@ -59,8 +60,16 @@ const char* const kUsage =
     "  --select FILE...      the files chosen in the X-Tension's file dialogs: with\n"
     "                        --about the arguments up to the next option; in a run,\n"
     "                        which needs its IMAGE, one FILE (repeat --select for more)\n"
+    "  --check SCRIPT...     only read the scripts, without running them, and warn as\n"
+    "                        a run does (below); exit code 1 on a warning\n"
     "  -h, --help            this text\n"
-    "  --version             the host's version\n";
+    "  --version             the host's version\n"
+    "\n"
+    "Before a run every script its Python.cfg lists is read, not run, and a warning\n"
+    "naming the script and line goes to standard error and the results file when a\n"
+    "function name is one edit away from an entry point, the script defines none of\n"
+    "the entry points the run calls, its file name cannot be a module name, it is\n"
+    "listed twice, or it does not parse.\n";
 
 namespace {
 
@@ -96,6 +105,9 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
     // Only --about, which takes no image, lets --select take every file
     // that follows it: in a run, the image would be taken for one.
     bool about = std::find(arguments.begin(), arguments.end(), "--about") != arguments.end();
+    // With --check, what would be the evidence are scripts, kept in order
+    // with those given by --script.
+    bool checkOnly = std::find(arguments.begin(), arguments.end(), "--check") != arguments.end();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](std::string& out) {
@@ -202,6 +214,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             options.allowIncomplete = true;
         } else if (argument == "--verify") {
             options.verify = true;
+        } else if (argument == "--check") {
+            options.check = true;
         } else if (argument == "--about") {
             options.about = true;
         } else if (argument == "--select") {
@@ -214,10 +228,17 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             error = "unknown option " + argument;
             return false;
         } else {
-            options.images.push_back(argument);
+            (checkOnly ? options.scripts : options.images).push_back(argument);
         }
     }
     if (options.help || options.version) return true;
+    if (options.check) {
+        if (options.scripts.empty()) {
+            error = "--check needs a script";
+            return false;
+        }
+        return true;
+    }
     if (!options.about && options.images.empty()) {
         error = "no evidence image given";
         return false;

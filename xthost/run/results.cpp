@@ -430,6 +430,9 @@ bool ResultsFile::Finish(const RunExit& exit, std::string& error) {
     json.Key("reason").String(ReasonWord(exit.reason));
     json.OptionalString("text", exit.text ? &*exit.text : nullptr);
     json.EndObject();
+    json.Key("script_warnings").BeginArray();
+    for (const std::string& warning : scriptWarnings_) json.String(warning);
+    json.EndArray();
     json.EndObject();
     std::fputc('\n', file_);
 

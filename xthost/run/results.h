@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "xthost/evidence/evidence.h"
@@ -78,6 +79,8 @@ public:
     // statements, grouped, and those that failed the run (--fail-on-error,
     // --fail-on).
     void SetFailures(const FailureWatch& watch);
+    // The warnings of the scripts' check before the run.
+    void SetScriptWarnings(std::vector<std::string> warnings) { scriptWarnings_ = std::move(warnings); }
     // What the run is traced to; to be complete before Run or Finish.
     Provenance& RunProvenance() { return provenance_; }
 
@@ -109,6 +112,7 @@ private:
     Provenance provenance_;
     std::vector<FailureGroup> failureGroups_;
     std::size_t linesFailingRun_ = 0;
+    std::vector<std::string> scriptWarnings_;
     // The X-Tension's own output lines, kept apart until the end.
     std::FILE* output_ = nullptr;
     std::optional<JsonWriter> outputJson_;
