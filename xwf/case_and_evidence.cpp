@@ -52,7 +52,7 @@ constexpr std::size_t kHostTextUnits = 32768;
 PyObject* PointedText(std::int64_t answer) {
     const auto* text = reinterpret_cast<const char16_t*>(static_cast<std::intptr_t>(answer));
     if (text == nullptr) return Pack(FromSigned64(-1), FromUtf16(u"", 0));
-    const std::size_t length = static_cast<std::size_t>(std::find(text, text + kHostTextUnits, u'\0') - text);
+    const std::size_t length = BoundedTextUnits(text, kHostTextUnits);
     return Pack(FromSigned64(static_cast<std::int64_t>(length)), FromUtf16(text, length));
 }
 

@@ -213,6 +213,13 @@ PyObject* FromBufferText(const std::array<char16_t, Capacity>& buffer) {
 }
 // Host-owned NUL-terminated text, copied at once; null gives the empty str.
 PyObject* FromHostText(const char16_t* text);
+// The units of a host's text before its NUL, looking at no more than
+// `most`: a text that lacks its NUL ends there.
+inline std::size_t BoundedTextUnits(const char16_t* text, std::size_t most) {
+    std::size_t length = 0;
+    while (length < most && text[length] != u'\0') ++length;
+    return length;
+}
 
 // A text buffer on the heap, for texts as long as a path can be: first unit
 // zero.

@@ -17,11 +17,7 @@ constexpr std::int32_t kRename = 2;
 // No label name comes near this; a name without its NUL ends here.
 constexpr std::size_t kLongestName = 32768;
 
-PyObject* FromBoundedHostText(const char16_t* text) {
-    std::size_t length = 0;
-    while (length < kLongestName && text[length] != u'\0') ++length;
-    return FromUtf16(text, length);
-}
+
 
 }  // namespace
 
@@ -36,7 +32,7 @@ PyObject* xwf_GetReportTableInfo(PyObject*, PyObject* const* args, Py_ssize_t co
         const auto* name = static_cast<const char16_t*>(
             host::functions.XWF_GetReportTableInfo(nullptr, reportTableId, &optional));
         // The name is the host's: copied at once.
-        PyObject* text = name != nullptr && reportTableId >= 0 ? FromBoundedHostText(name) : NewNone();
+        PyObject* text = name != nullptr && reportTableId >= 0 ? FromUtf16(name, BoundedTextUnits(name, kLongestName)) : NewNone();
         return Pack(text, FromSigned32(optional));
     });
 }

@@ -41,11 +41,7 @@ PyObject* FromAsciiHtml(const char* text) {
     return PyUnicode_DecodeLatin1(text, static_cast<Py_ssize_t>(length), nullptr);
 }
 
-PyObject* FromUtf16Text(const char16_t* text) {
-    std::size_t length = 0;
-    while (length < kLongestText && text[length] != u'\0') ++length;
-    return FromUtf16(text, length);
-}
+PyObject* FromUtf16Text(const char16_t* text) { return FromUtf16(text, BoundedTextUnits(text, kLongestText)); }
 
 }  // namespace
 

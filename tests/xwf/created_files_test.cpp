@@ -11,13 +11,6 @@
 namespace xwftest {
 namespace {
 
-template <typename T>
-T At(const void* record, std::size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-    return value;
-}
-
 class XwfCreatedFiles : public ::testing::Test {
 protected:
     void SetUp() override { testhost::Reset(); }
@@ -43,7 +36,7 @@ protected:
 };
 
 TEST_F(XwfCreatedFiles, EveryBytesLikeObjectGoesAsTheSourceRecord) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    const std::vector<Refusal> cases = {
         {"b'JFIF data'", "20 9 JFIF data"},
         {"bytearray(b'abc')", "20 3 abc"},
         {"memoryview(b'0123456789')[2:5]", "20 3 234"},
@@ -76,7 +69,7 @@ TEST_F(XwfCreatedFiles, AFailedCreationSetsNoSize) {
 }
 
 TEST_F(XwfCreatedFiles, RefusalsCallNoHost) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    const std::vector<Refusal> cases = {
         {"xwf.CreateFile('a', 0x02, 0, b'x')", "ValueError: CreateFile: flags may be 0 or 0x01"},
         {"xwf.CreateFile('a', 0x10, 0, b'x')", "ValueError: CreateFile: flags may be 0 or 0x01"},
         {"xwf.CreateFile('a', 0, -1, b'x')", "ValueError: CreateFile: parentID must be an item of the volume"},
@@ -86,13 +79,7 @@ TEST_F(XwfCreatedFiles, RefusalsCallNoHost) {
         {"xwf.CreateFile(5, 0, 0, b'x')", "TypeError"},
         {"xwf.CreateFile('a', 0, 0)", "TypeError"},
     };
-    for (const auto& [expression, expected] : cases) {
-        testhost::Reset();
-        const Outcome outcome = Evaluate(expression);
-        EXPECT_TRUE(outcome.failed) << expression;
-        EXPECT_EQ(outcome.text.rfind(expected, 0), 0u) << expression << " gave " << outcome.text;
-        EXPECT_TRUE(testhost::Calls().empty()) << expression;
-    }
+    CheckRefusedWithoutHostCall(cases);
 }
 
 }  // namespace

@@ -25,13 +25,6 @@ struct RawEvent {
     std::string description;
 };
 
-template <typename T>
-T At(const unsigned char* record, std::size_t offset) {
-    T value;
-    std::memcpy(&value, record + offset, sizeof value);
-    return value;
-}
-
 RawEvent ReadRaw(const void* pointer) {
     const auto* record = static_cast<const unsigned char*>(pointer);
     RawEvent raw;
@@ -144,7 +137,7 @@ TEST_F(XwfEvents, DescriptionIsUtf8CutWhereTheHostCutsButNeverInsideACharacter) 
 }
 
 TEST_F(XwfEvents, RefusalsCallNoHost) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    const std::vector<Refusal> cases = {
         {"xwf.AddEvent(0, 1, 1)", "ValueError: AddEvent: hEvidence 0 is no evidence object"},
         {"xwf.AddEvent(-1, 1, 1)", "SystemError"},
         {"xwf.AddEvent(4096, -1, 1)", "ValueError: AddEvent: eventType must lie in 0 to 4294967295, not -1"},
@@ -161,13 +154,7 @@ TEST_F(XwfEvents, RefusalsCallNoHost) {
         {"xwf.GetEvent(4096, -1)", "ValueError: GetEvent: eventNo must lie in 0 to 4294967295, not -1"},
         {"xwf.GetEvent(4096)", "TypeError"},
     };
-    for (const auto& [expression, expected] : cases) {
-        testhost::Reset();
-        const Outcome outcome = Evaluate(expression);
-        EXPECT_TRUE(outcome.failed) << expression;
-        EXPECT_EQ(outcome.text.rfind(expected, 0), 0u) << expression << " gave " << outcome.text;
-        EXPECT_TRUE(testhost::Calls().empty()) << expression;
-    }
+    CheckRefusedWithoutHostCall(cases);
 }
 
 TEST_F(XwfEvents, GetEventReadsTheRecordTheHostFilled) {

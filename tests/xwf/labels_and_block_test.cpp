@@ -46,7 +46,7 @@ TEST(XwfLabelsAndBlock, CallsAndAnswers) {
 }
 
 TEST(XwfLabelsAndBlock, RefusalsCallNoHost) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    const std::vector<Refusal> cases = {
         {"xwf.SetBlock(0, 0, 1)", "ValueError: SetBlock: hVolume 0 is no volume"},
         {"xwf.SetBlock(-1, 0, 1)", "SystemError"},
         {"xwf.SelectVolumeSnapshot(0)", "ValueError: SelectVolumeSnapshot: hVolume 0 is no volume"},
@@ -60,13 +60,7 @@ TEST(XwfLabelsAndBlock, RefusalsCallNoHost) {
         {"xwf.ManageSearchTerm(3, 2, 5)", "TypeError"},
         {"xwf.ManageSearchTerm(3)", "TypeError"},
     };
-    for (const auto& [expression, expected] : cases) {
-        testhost::Reset();
-        const Outcome outcome = Evaluate(expression);
-        EXPECT_TRUE(outcome.failed) << expression;
-        EXPECT_EQ(outcome.text.rfind(expected, 0), 0u) << expression << " gave " << outcome.text;
-        EXPECT_TRUE(testhost::Calls().empty()) << expression;
-    }
+    CheckRefusedWithoutHostCall(cases);
 }
 
 }  // namespace

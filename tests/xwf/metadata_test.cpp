@@ -84,19 +84,13 @@ TEST_F(XwfMetadata, NoMetadataIsNoneAndNothingIsReleased) {
 }
 
 TEST_F(XwfMetadata, RefusalsCallNoHost) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    const std::vector<Refusal> cases = {
         {"xwf.GetMetadataEx(0)", "ValueError: GetMetadataEx: hItem 0 is no open item"},
         {"xwf.GetMetadataEx(-1)", "SystemError"},
         {"xwf.GetMetadataEx(0x3000, 2)", "ValueError: GetMetadataEx: flags must be 0 or 0x01, not 0x2"},
         {"xwf.GetMetadataEx()", "TypeError"},
     };
-    for (const auto& [expression, expected] : cases) {
-        testhost::Reset();
-        const Outcome outcome = Evaluate(expression);
-        EXPECT_TRUE(outcome.failed) << expression;
-        EXPECT_EQ(outcome.text.rfind(expected, 0), 0u) << expression << " gave " << outcome.text;
-        EXPECT_TRUE(testhost::Calls().empty()) << expression;
-    }
+    CheckRefusedWithoutHostCall(cases);
 }
 
 }  // namespace

@@ -13,13 +13,6 @@ namespace xwftest {
 namespace {
 
 template <typename T>
-T At(const void* record, std::size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-    return value;
-}
-
-template <typename T>
 void Put(void* record, std::size_t offset, T value) {
     std::memcpy(static_cast<unsigned char*>(record) + offset, &value, sizeof value);
 }
@@ -127,7 +120,7 @@ TEST_F(XwfPictures, NoPictureIsNone) {
 }
 
 TEST_F(XwfPictures, RefusalsCallNoHost) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    const std::vector<Refusal> cases = {
         {"xwf.GetRasterImage(1, 0)", "ValueError: GetRasterImage: hItem 0 is no open item"},
         {"xwf.GetRasterImage(-1, 0x3000)", "SystemError"},
         {"xwf.GetRasterImage(1, -5)", "SystemError"},
@@ -137,13 +130,7 @@ TEST_F(XwfPictures, RefusalsCallNoHost) {
         {"xwf.GetRasterImage(1, 0x3000, 0, 0, 0x08)", "ValueError: GetRasterImage: flag 0x08"},
         {"xwf.GetRasterImage(1)", "TypeError"},
     };
-    for (const auto& [expression, expected] : cases) {
-        testhost::Reset();
-        const Outcome outcome = Evaluate(expression);
-        EXPECT_TRUE(outcome.failed) << expression;
-        EXPECT_EQ(outcome.text.rfind(expected, 0), 0u) << expression << " gave " << outcome.text;
-        EXPECT_TRUE(testhost::Calls().empty()) << expression;
-    }
+    CheckRefusedWithoutHostCall(cases);
 }
 
 }  // namespace

@@ -78,6 +78,16 @@ void WriteHostText(char16_t* buffer, const std::u16string& text) {
     buffer[text.size()] = u'\0';
 }
 
+void CheckRefusedWithoutHostCall(const std::vector<Refusal>& cases) {
+    for (const auto& [expression, expected] : cases) {
+        testhost::Reset();
+        const Outcome outcome = Evaluate(expression);
+        EXPECT_TRUE(outcome.failed) << expression;
+        EXPECT_EQ(outcome.text.rfind(expected, 0), 0u) << expression << " gave " << outcome.text;
+        EXPECT_TRUE(testhost::Calls().empty()) << expression;
+    }
+}
+
 std::vector<std::u16string> ReceivedTexts() {
     std::vector<std::u16string> texts;
     for (const testhost::HostCall& call : testhost::Calls())

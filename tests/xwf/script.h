@@ -2,6 +2,8 @@
 // reports what came of it: the result's repr or the exception.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +47,26 @@ struct HostCase {
 
 // Resets the recording host, programs it, evaluates and checks.
 void Check(const HostCase& testCase);
+
+// An expression that must raise before any host call, and the start of
+// the exception it raises ("ValueError: text", or just its type).
+struct Refusal {
+    std::string expression;
+    std::string expected;
+};
+
+// Resets the recording host for each case, evaluates it and checks that it
+// raised as expected without calling the host.
+void CheckRefusedWithoutHostCall(const std::vector<Refusal>& cases);
+
+// A field of a record the host was handed, read at the host's offset
+// rather than through our declaration of the record.
+template <typename T>
+T At(const void* record, std::size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
+    return value;
+}
 
 // Writes text and its NUL into a buffer that the host was handed.
 void WriteHostText(char16_t* buffer, const std::u16string& text);
