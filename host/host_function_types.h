@@ -93,8 +93,15 @@ using SetBlockFn = std::int32_t (*)(Handle volume, std::int64_t startOffset, std
 using SelectVolumeSnapshotFn = std::int32_t (*)(Handle volume);
 using ManageSearchTermFn = std::uint32_t (*)(std::int32_t searchTermId, std::int32_t property, void* value);
 using GetReportTableInfoFn = void* (*)(void* reserved, std::int32_t reportTableId, std::int32_t* optional);
+// The host's own list, never freed; `*count` receives its number of entries.
+using GetEvObjReportTableAssocsFn = void* (*)(Handle evidence, std::int32_t flags, std::int32_t* count);
+// No length argument: the buffer must hold at least 256 units.
+using GetColumnTitleFn = std::int32_t (*)(std::uint16_t windowNumber, std::uint16_t columnIndex, char16_t* buffer);
+// `bufferUnits` in UTF-16 units; any negative result is an error.
+using GetCellTextFn = std::int32_t (*)(std::int32_t itemId, void* pointer, std::uint32_t flags,
+                                       std::uint16_t columnIndex, char16_t* buffer, std::uint32_t bufferUnits);
 
-// The 8 names that the extension looks up but never calls.
+// The 5 names that the extension looks up but never calls.
 using UncalledFn = void (*)();
 
 }  // namespace host

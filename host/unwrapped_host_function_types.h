@@ -10,10 +10,11 @@
 
 namespace host {
 
-using GetEvObjReportTableAssocsFn = void* (*)(Handle evidence, std::int32_t flags, std::int32_t* value);
-// No length argument: the buffer must hold at least 256 units.
-using GetColumnTitleFn = std::int32_t (*)(std::uint16_t windowNumber, std::uint16_t columnIndex, char16_t* buffer);
-using GetCellTextFn = std::int32_t (*)(std::int32_t itemId, void* pointer, std::uint32_t flags,
-                                       std::uint16_t columnIndex, char16_t* buffer, std::uint32_t bufferUnits);
+// `langs` null keeps the examiner's OCR languages; the result is flags.
+using PrepareTextAccessFn = std::uint32_t (*)(std::uint32_t flags, char* langs);
+// `*result` above 0 is success; the two sizes are in bytes, and the buffer
+// is released with XWF_ReleaseMem.
+using GetTextFn = void* (*)(Handle item, std::uint32_t flags, std::int32_t* result, std::uint32_t* usedBytes,
+                            std::uint32_t* allocatedBytes);
 
 }  // namespace host

@@ -112,5 +112,8 @@ XWF_DECLARE(SetBlock);
 XWF_DECLARE(SelectVolumeSnapshot);
 XWF_DECLARE(GetReportTableInfo);
 XWF_DECLARE(ManageSearchTerm);
+XWF_DECLARE(GetEvObjReportTableAssocs);
+XWF_DECLARE(GetColumnTitle);
+XWF_DECLARE(GetCellText);
 
 #undef XWF_DECLARE

@@ -241,6 +241,15 @@ PyMethodDef methods[] = {
     XWF_METHOD(ManageSearchTerm,
                "ManageSearchTerm(searchTermID, property, value): With property 1 and no value returns the search term's "
                "flags; with property 2 and a new name renames it and returns True, or False"),
+    XWF_METHOD(GetEvObjReportTableAssocs,
+               "GetEvObjReportTableAssocs(hEvidence, flags): Returns the evidence object's label associations as a "
+               "list of (reportTableID, itemID) tuples; flags 0x01 sorts them by item"),
+    XWF_METHOD(GetColumnTitle,
+               "GetColumnTitle(windowNumber, columnIndex): Returns the title of the directory browser's column, or "
+               "None when there is no such column; windowNumber 0 gives it in the GUI's language, 65535 in English"),
+    XWF_METHOD(GetCellText,
+               "GetCellText(itemID, columnIndex): Returns the text that the directory browser shows for the item in "
+               "the column, or None when the host gives an error (an unknown column, a text it cannot get)"),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -344,6 +344,28 @@ HOST_EXPORT void* XWF_GetReportTableInfo(void* reserved, std::int32_t tableId, s
     return currentAnswers.GetReportTableInfo ? currentAnswers.GetReportTableInfo(reserved, tableId, optional)
                                              : nullptr;
 }
+#ifndef QUILLON_TEST_HOST_OMITS_XWF_GetEvObjReportTableAssocs
+HOST_EXPORT void* XWF_GetEvObjReportTableAssocs(Handle evidence, std::int32_t flags, std::int32_t* count) {
+    Recorder("XWF_GetEvObjReportTableAssocs") << evidence << flags << (count != nullptr ? *count : -99);
+    return currentAnswers.GetEvObjReportTableAssocs ? currentAnswers.GetEvObjReportTableAssocs(evidence, flags, count)
+                                                    : nullptr;
+}
+#endif
+#ifndef QUILLON_TEST_HOST_OMITS_XWF_GetColumnTitle
+HOST_EXPORT std::int32_t XWF_GetColumnTitle(std::uint16_t windowNumber, std::uint16_t columnIndex, char16_t* buffer) {
+    Recorder("XWF_GetColumnTitle") << windowNumber << columnIndex << Out{buffer};
+    return currentAnswers.GetColumnTitle ? currentAnswers.GetColumnTitle(windowNumber, columnIndex, buffer) : 0;
+}
+#endif
+#ifndef QUILLON_TEST_HOST_OMITS_XWF_GetCellText
+HOST_EXPORT std::int32_t XWF_GetCellText(std::int32_t itemId, void* pointer, std::uint32_t flags,
+                                         std::uint16_t columnIndex, char16_t* buffer, std::uint32_t bufferUnits) {
+    Recorder("XWF_GetCellText") << itemId << Out{pointer} << flags << columnIndex << Out{buffer} << bufferUnits;
+    return currentAnswers.GetCellText
+               ? currentAnswers.GetCellText(itemId, pointer, flags, columnIndex, buffer, bufferUnits)
+               : -1;
+}
+#endif
 
 HOST_EXPORT Handle XWF_OpenItem(Handle volume, std::int32_t itemId, std::uint32_t flags) {
     Recorder("XWF_OpenItem") << volume << itemId << flags;

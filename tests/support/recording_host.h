@@ -95,6 +95,10 @@ struct Answers {
     std::function<std::int32_t(host::Handle)> SelectVolumeSnapshot;
     std::function<std::uint32_t(std::int32_t, std::int32_t, void*)> ManageSearchTerm;
     std::function<void*(void*, std::int32_t, std::int32_t*)> GetReportTableInfo;
+    std::function<void*(host::Handle, std::int32_t, std::int32_t*)> GetEvObjReportTableAssocs;
+    std::function<std::int32_t(std::uint16_t, std::uint16_t, char16_t*)> GetColumnTitle;
+    std::function<std::int32_t(std::int32_t, void*, std::uint32_t, std::uint16_t, char16_t*, std::uint32_t)>
+        GetCellText;
     // The optional host functions (host/optional_host_function_names.def).
     std::function<host::Handle(host::Handle, std::int32_t, std::uint32_t)> OpenItem;
     std::function<void(host::Handle)> Close;

@@ -237,6 +237,99 @@ TEST_F(HostFunctions, ReportTablesAreCreatedOnFirstUseAndListedPerItem) {
     EXPECT_EQ(list[0], 0);
 }
 
+// The evidence object's associations as the host lists them: a label's ID
+// (WORD) and an item's ID (LONG) per entry, 6 bytes, label by label or, with
+// flag 0x01, by item.
+TEST_F(HostFunctions, EvidenceAssociationsListLabelAndItemBackToBack) {
+    const std::int32_t notes = IdOf(u"/Documents/notes.txt");
+    const std::int32_t letter = IdOf(u"/Documents/Old/letter.txt");
+    ASSERT_LT(letter, notes);
+    void* evidence = xthost::Host::Instance().EvidenceHandle();
+    std::int32_t count = -7;
+    EXPECT_EQ(XWF_GetEvObjReportTableAssocs(evidence, 0, &count), nullptr);
+    EXPECT_EQ(count, 0);
+    XWF_AddToReportTable(notes, u"Passwords", 0);  // label 0
+    XWF_AddToReportTable(letter, u"Keywords", 0);  // label 1
+    XWF_AddToReportTable(notes, u"Keywords", 0);
+    const auto entries = [&](std::int32_t flags) {
+        std::int32_t listed = 0;
+        const auto* list = static_cast<const unsigned char*>(XWF_GetEvObjReportTableAssocs(evidence, flags, &listed));
+        std::vector<std::pair<std::uint16_t, std::int32_t>> pairs;
+        for (std::int32_t i = 0; list != nullptr && i < listed; ++i) {
+            std::uint16_t label = 0;
+            std::int32_t item = 0;
+            std::memcpy(&label, list + 6 * i, 2);
+            std::memcpy(&item, list + 6 * i + 2, 4);
+            pairs.emplace_back(label, item);
+        }
+        return pairs;
+    };
+    using Pairs = std::vector<std::pair<std::uint16_t, std::int32_t>>;
+    EXPECT_EQ(entries(0), (Pairs{{0, notes}, {1, letter}, {1, notes}}));
+    EXPECT_EQ(entries(1), (Pairs{{1, letter}, {0, notes}, {1, notes}}));
+    // Only the run's evidence object has a list.
+    EXPECT_EQ(XWF_GetEvObjReportTableAssocs(xthost::Host::Instance().VolumeHandle(xthost::Host::Instance().Current()),
+                                            0, &count),
+              nullptr);
+}
+
+// Column titles of the columns xthost fills, and the text of their cells.
+TEST_F(HostFunctions, BrowserColumnsHaveTitlesAndCellTexts) {
+    struct TitleCase {
+        std::uint16_t window;
+        std::uint16_t column;
+        const char* title;  // null: no such column
+    };
+    for (const TitleCase& c : std::vector<TitleCase>{{0, 4, "Name"},
+                                                     {65535, 7, "Ext."},
+                                                     {1, 8, "Type"},
+                                                     {1, 44, "File count"},
+                                                     {0, 57, "Metadata"},
+                                                     {0, 5, nullptr},
+                                                     {2, 4, nullptr}}) {
+        char16_t title[256] = {u'?', 0};
+        const std::int32_t exists = XWF_GetColumnTitle(c.window, c.column, title);
+        EXPECT_EQ(exists != 0, c.title != nullptr) << c.window << "/" << c.column;
+        if (c.title != nullptr) {
+            EXPECT_EQ(ToUtf8(title), c.title);
+        }
+    }
+
+    const std::int32_t notes = IdOf(u"/Documents/notes.txt");
+    const std::int32_t documents = IdOf(u"/Documents");
+    struct CellCase {
+        std::int32_t item;
+        std::uint16_t column;
+        std::int32_t result;
+        const char* text;
+    };
+    for (const CellCase& c : std::vector<CellCase>{{notes, 4, 9, "notes.txt"},
+                                                   {notes, 7, 3, "txt"},
+                                                   {notes, 44, 0, ""},
+                                                   {documents, 7, 0, ""},
+                                                   {notes, 5, -1, ""},
+                                                   {99999, 4, -2, ""}}) {
+        char16_t cell[64] = {0};
+        EXPECT_EQ(XWF_GetCellText(c.item, nullptr, 0, c.column, cell, 63), c.result) << c.item << "/" << c.column;
+        if (c.result >= 0) {
+            EXPECT_EQ(ToUtf8(cell), c.text) << c.item << "/" << c.column;
+        }
+    }
+    char16_t cell[64] = {0};
+    // A folder's file count as a number, the type as GetItemType gives it.
+    ASSERT_GT(XWF_GetCellText(documents, nullptr, 0, 44, cell, 63), 0);
+    EXPECT_EQ(ToUtf8(cell), std::to_string(XWF_GetFileCount(documents)));
+    char16_t type[64] = {0};
+    XWF_GetItemType(notes, type, 0x20000000 | 63);  // the description
+    ASSERT_GE(XWF_GetCellText(notes, nullptr, 0, 8, cell, 63), 0);
+    EXPECT_EQ(ToUtf8(cell), ToUtf8(type));
+    // A short buffer gets what fits and its NUL, never more.
+    char16_t shortCell[4] = {u'x', u'x', u'x', u'x'};
+    EXPECT_EQ(XWF_GetCellText(notes, nullptr, 0, 4, shortCell, 3), 2);
+    EXPECT_EQ(ToUtf8(shortCell), "no");
+    EXPECT_EQ(shortCell[3], u'x');
+}
+
 TEST_F(HostFunctions, CreatedItemsJoinTheSnapshotAndReadFromTheirSector) {
     std::int32_t count = static_cast<std::int32_t>(XWF_GetItemCount(nullptr));
     std::int32_t carved = XWF_CreateItem(u"carved.txt", 0);
@@ -353,13 +446,12 @@ TEST(UnavailableFunctions, AnswerNotAvailableWithoutTouchingArguments) {
     auto* text = reinterpret_cast<char16_t*>(0x10);
     auto* number = reinterpret_cast<std::int32_t*>(0x10);
     EXPECT_EQ(XWF_SectorIO(0, 0, 1, junk, reinterpret_cast<std::uint32_t*>(0x10)), 0u);
-    EXPECT_EQ(XWF_GetEvObjReportTableAssocs(junk, 0, number), nullptr);
+    EXPECT_EQ(XWF_GetEvObjReportTableAssocs(junk, 0, number), nullptr);  // no such evidence object
     EXPECT_EQ(XWF_Search(junk, junk), -1);
     EXPECT_EQ(XWF_GetWindow(junk, 0), nullptr);
-    EXPECT_EQ(XWF_GetCellText(0, junk, 0, text, 100), 0);
-    EXPECT_EQ(XWF_PrepareTextAccess(0, 0), -1);
-    EXPECT_EQ(XWF_GetText(0, 0, junk, 100), -1);
-    EXPECT_EQ(XWF_GetColumnTitle(0, text, 100), 0);
+    EXPECT_EQ(XWF_PrepareTextAccess(0x01, nullptr), 0u);
+    EXPECT_EQ(XWF_GetText(junk, 0x01, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(XWF_GetColumnTitle(1, 9999, text), 0);  // no such column
     EXPECT_EQ(XWF_GetVSProp(1, junk), -1);
 }
 

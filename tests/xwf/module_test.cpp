@@ -245,6 +245,18 @@ const std::vector<Entry> kTable = {
      "ManageSearchTerm(searchTermID, property, value): With property 1 and no value returns the search term's "
      "flags; with property 2 and a new name renames it and returns True, or False",
      "ManageSearchTerm", 2, 3},
+    {"GetEvObjReportTableAssocs",
+     "GetEvObjReportTableAssocs(hEvidence, flags): Returns the evidence object's label associations as a "
+     "list of (reportTableID, itemID) tuples; flags 0x01 sorts them by item",
+     "GetEvObjReportTableAssocs", 1, 2},
+    {"GetColumnTitle",
+     "GetColumnTitle(windowNumber, columnIndex): Returns the title of the directory browser's column, or "
+     "None when there is no such column; windowNumber 0 gives it in the GUI's language, 65535 in English",
+     "GetColumnTitle", 2, 2},
+    {"GetCellText",
+     "GetCellText(itemID, columnIndex): Returns the text that the directory browser shows for the item in "
+     "the column, or None when the host gives an error (an unknown column, a text it cannot get)",
+     "GetCellText", 2, 2},
 };
 
 // Python source for a call with `count` integer arguments.
@@ -357,7 +369,7 @@ TEST(XwfModule, SecondImportGivesTheSameModule) {
 // under the unpacking name, or PyArg_ParseTuple with the format) and then
 // returns null without an exception, as a refused negative ID or handle did.
 
-constexpr std::size_t kFunctionCount = 79;
+constexpr std::size_t kFunctionCount = 82;
 
 const char* FormatOf(const Entry& entry) { return entry.most == 1 ? "n" : "nl"; }
 

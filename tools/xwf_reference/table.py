@@ -1058,6 +1058,68 @@ FUNCTIONS: tuple[Function, ...] = (
                "xthost gives flags 0 for its terms (0xFFFFFFFF for an ID without a term) and renames them."),
         host_functions=("XWF_ManageSearchTerm",), contract=CONFIRMED,
         contract_details=("the meanings of the properties and flags rest on one source",)),
+    Function(
+        "GetEvObjReportTableAssocs",
+        "GetEvObjReportTableAssocs(hEvidence, flags): Returns the evidence object's label associations as a "
+        "list of (reportTableID, itemID) tuples; flags 0x01 sorts them by item", ANNOTATIONS,
+        (Parameter("hEvidence", "int", "evidence object handle, as XT_Prepare receives it or GetFirstEvObj, "
+                   "GetNextEvObj or GetEvObj return it (64-bit)"),
+         Parameter("flags", "int", "0, or 0x01 to sort the list by item ID (32-bit)", "0")),
+        "list[tuple[int, int]]",
+        "one (reportTableID, itemID) tuple per association, copied at once from the host's list; an empty list "
+        "when the host gives none",
+        unpacking_name="GetEvObjReportTableAssocs", negative="SystemError",
+        notes=("The host's entries are read as a label ID (WORD) and an item ID (LONG) back to back, 6 bytes "
+               "each. No known caller walks the list, so this layout is inferred: were the host to pad entries "
+               "to 8 bytes, the pairs would come out wrong, but nothing beyond the host's list is read. Check the "
+               "pairs against GetReportTableInfo and the directory browser before relying on them.",
+               "The list is the host's own and may change in a later version; it is never freed.",
+               "hEvidence 0 and any flag but 0x01 raise ValueError without calling the host; a count from the "
+               "host beyond 67,108,864 raises RuntimeError without reading the list.",
+               "xthost lists the associations that AddToReportTable made in the current volume's snapshot, label "
+               "by label, or by item with flag 0x01."),
+        host_functions=("XWF_GetEvObjReportTableAssocs",), contract=CONFIRMED,
+        contract_details=("the entries' stride is inferred (6 bytes)",)),
+    Function(
+        "GetColumnTitle",
+        "GetColumnTitle(windowNumber, columnIndex): Returns the title of the directory browser's column, or "
+        "None when there is no such column; windowNumber 0 gives it in the GUI's language, 65535 in English", ITEMS,
+        (Parameter("windowNumber", "int", "a data window's number, from 1; 0 the title in the GUI's language for "
+                   "the active snapshot; 65535 the fixed English title (16-bit unsigned)"),
+         Parameter("columnIndex", "int", "the column's index, fixed within a host version; in 20.3: 4 Name, 5 "
+                   "Existent, 6 Description, 7 Ext., 8 Type, 27 Attr., 44 File count, 57 Metadata (16-bit "
+                   "unsigned)")),
+        "str | None", "the column's title; None when the host has no such column",
+        unpacking_name="GetColumnTitle",
+        notes=("Needs a host of version 20.3 or later.",
+               "Values outside 0 to 65535 raise ValueError without calling the host.",
+               "The host takes no length: Quillon gives it a buffer of 512 units and never reads beyond it.",
+               "xthost has one data window (1) and the columns 4 Name, 7 Ext., 8 Type, 44 File count and 57 "
+               "Metadata, titled in English."),
+        host_functions=("XWF_GetColumnTitle",), contract=CONFIRMED,
+        contract_details=("the first version (20.3), the window numbers 0 and 65535 and the column indexes rest "
+                          "on one source",)),
+    Function(
+        "GetCellText",
+        "GetCellText(itemID, columnIndex): Returns the text that the directory browser shows for the item in "
+        "the column, or None when the host gives an error (an unknown column, a text it cannot get)", ITEMS,
+        (ITEM_ID,
+         Parameter("columnIndex", "int", "the column's index, as GetColumnTitle takes it (16-bit unsigned)")),
+        "str | None",
+        "the cell's text, in the GUI's language and notation, whether the column is shown or not; None when the "
+        "host answers with an error (any negative value: -1 unknown column, -2 the text could not be had, -3 an "
+        "exception)",
+        unpacking_name="GetCellText", negative="SystemError",
+        notes=("Needs a host of version 20.3 or later.",
+               "The Metadata column and the columns derived from it may be out of reach during a refinement that "
+               "runs on several threads: call from XT_Finalize (one source).",
+               "The host's two arguments without a documented meaning are passed as null and 0, as working "
+               "callers pass them. Texts longer than 32,766 characters are cut there.",
+               "A columnIndex outside 0 to 65535 raises ValueError without calling the host.",
+               "xthost answers the columns that GetColumnTitle names: a folder's file count, a file's empty one; "
+               "the type as GetItemType describes it; the metadata as GetExtractedMetadata gives it."),
+        host_functions=("XWF_GetCellText",), contract=CONFIRMED,
+        contract_details=("the first version (20.3) and the meaning of the results rest on one source",)),
 )
 
 ENTRY_POINTS: tuple[EntryPoint, ...] = (

@@ -89,6 +89,9 @@ public:
     // Texts of the evidence object that XWF_GetEvObjProp hands out as
     // pointers, kept for the run (node-based: a pointer stays valid).
     const char16_t* KeptText(std::u16string text);
+    // The list of label associations last handed out by
+    // XWF_GetEvObjReportTableAssocs, valid until the next call.
+    std::vector<std::uint8_t> associationList;
 
 private:
     Host() = default;

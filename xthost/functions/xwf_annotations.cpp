@@ -130,4 +130,32 @@ void* XWF_GetReportTableInfo(void*, std::int32_t tableId, std::int32_t* optional
         return const_cast<char16_t*>(tables[static_cast<std::size_t>(tableId)].c_str());
     });
 }
-void* XWF_GetEvObjReportTableAssocs(void*, std::int32_t, std::int32_t*) { return nullptr; }
+// The evidence object's label associations as the host lists them: per
+// entry the label's ID (WORD) and the item's ID (LONG), back to back with
+// nothing between them. Flag 0x01 sorts them by item; otherwise they come
+// label by label. The list stays the host's until the next call.
+void* XWF_GetEvObjReportTableAssocs(void* evidence, std::int32_t flags, std::int32_t* count) {
+    return Guarded<void*>(nullptr, [&]() -> void* {
+        const HandleTarget* target = TargetOf(evidence);
+        const Volume* volume = CurrentVolume();
+        if (target == nullptr || target->kind != HandleKind::kEvidence || volume == nullptr) return nullptr;
+        constexpr std::int32_t kSortByItem = 0x01;
+        constexpr std::size_t kEntryBytes = sizeof(std::uint16_t) + sizeof(std::int32_t);
+        std::vector<std::pair<std::uint32_t, std::int32_t>> entries;  // label, item
+        for (const auto& [item, labels] : volume->Notes().Associations())
+            for (const std::uint32_t label : labels)
+                if (label <= 0xFFFF) entries.emplace_back(label, item);
+        if ((flags & kSortByItem) == 0) std::stable_sort(entries.begin(), entries.end());
+        std::vector<std::uint8_t>& list = Host::Instance().associationList;
+        list.assign(entries.size() * kEntryBytes, 0);
+        std::uint8_t* at = list.data();
+        for (const auto& [label, item] : entries) {
+            const auto labelId = static_cast<std::uint16_t>(label);
+            std::memcpy(at, &labelId, sizeof labelId);
+            std::memcpy(at + sizeof labelId, &item, sizeof item);
+            at += kEntryBytes;
+        }
+        if (count != nullptr) *count = static_cast<std::int32_t>(entries.size());
+        return entries.empty() ? nullptr : list.data();
+    });
+}

@@ -68,7 +68,7 @@ XTHOST_EXPORT XwfBool XWF_SetHashValue(std::int32_t itemId, void* hash, std::uin
 XTHOST_EXPORT std::int32_t XWF_AddEvent(host::EventInfo* event);
 XTHOST_EXPORT std::uint32_t XWF_GetEvent(std::uint32_t eventNumber, host::EventInfo* event);
 XTHOST_EXPORT void* XWF_GetReportTableInfo(void* reserved, std::int32_t tableId, std::int32_t* optional);
-XTHOST_EXPORT void* XWF_GetEvObjReportTableAssocs(void* evidence, std::int32_t flags, std::int32_t* value);
+XTHOST_EXPORT void* XWF_GetEvObjReportTableAssocs(void* evidence, std::int32_t flags, std::int32_t* count);
 
 // Messages, progress, user interface.
 XTHOST_EXPORT void XWF_OutputMessage(const char16_t* message, std::uint32_t flags);
@@ -97,12 +97,12 @@ XTHOST_EXPORT std::int32_t XWF_Search(void* searchInfo, void* codePages);
 XTHOST_EXPORT std::int32_t XWF_AddSearchTerm(const char16_t* term, std::uint32_t flags);
 XTHOST_EXPORT const char16_t* XWF_GetSearchTerm(std::int32_t termId, void* reserved);
 XTHOST_EXPORT std::uint32_t XWF_ManageSearchTerm(std::int32_t termId, std::int32_t property, void* value);
-XTHOST_EXPORT std::int32_t XWF_GetCellText(std::int32_t itemId, void* reserved, std::uint16_t column,
-                                           char16_t* buffer, std::uint32_t bufferLength);
-XTHOST_EXPORT std::int64_t XWF_PrepareTextAccess(std::int32_t itemId, std::uint32_t flags);
-XTHOST_EXPORT std::int64_t XWF_GetText(std::int32_t itemId, std::int64_t offset, void* buffer,
-                                       std::int32_t bufferLength);
-XTHOST_EXPORT XwfBool XWF_GetColumnTitle(std::uint16_t column, char16_t* buffer, std::uint32_t bufferLength);
+XTHOST_EXPORT std::int32_t XWF_GetCellText(std::int32_t itemId, void* pointer, std::uint32_t flags,
+                                           std::uint16_t columnIndex, char16_t* buffer, std::uint32_t bufferUnits);
+XTHOST_EXPORT std::uint32_t XWF_PrepareTextAccess(std::uint32_t flags, char* langs);
+XTHOST_EXPORT void* XWF_GetText(void* item, std::uint32_t flags, std::int32_t* result, std::uint32_t* usedBytes,
+                                std::uint32_t* allocatedBytes);
+XTHOST_EXPORT XwfBool XWF_GetColumnTitle(std::uint16_t windowNumber, std::uint16_t columnIndex, char16_t* buffer);
 
 // Beyond the 66: optional for the extension, which looks them up but runs
 // without them.

@@ -17,7 +17,7 @@ TEST_F(ScriptHost, ListedScriptImportsXwfAndReachesTheHost) {
     testhost::answers().GetItemSize = [](std::int32_t itemId) { return std::int64_t{itemId} * 1000; };
     EXPECT_EQ(quillon.ProcessItem(17, nullptr), 0);
     EXPECT_EQ(testhost::MessageTexts(),
-              std::vector<std::string>{"carve.py: OutputMessage to ManageSearchTerm, item 17 has 17000 bytes"});
+              std::vector<std::string>{"carve.py: OutputMessage to GetCellText, item 17 has 17000 bytes"});
     EXPECT_EQ(testhost::CallsTo("XWF_GetItemSize").size(), 1u);
     quillon.Done(nullptr);
 }
