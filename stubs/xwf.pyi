@@ -1252,9 +1252,17 @@ def CreateFile(name: str, flags: int, parentID: int, data: bytes | bytearray | m
     script should say what it created in the message window as well, so that nothing it
     found is lost with an unsaved snapshot.
 
+    In which operations created items are kept: on hosts before 21.3 in every one (run
+    directly, refinement, searches, context menus); from 21.3 in none that Quillon can
+    promise, since no host documents an operation that saves the snapshot by itself; on
+    a read-only snapshot (a host that asks for 0x100 above the operation type) none is
+    created at all.
+
     xthost keeps the data in memory (up to 1 GiB an item): the item reads, hashes and
     searches like a file; the run's summary and the results file (created_items) give
-    its data's SHA-256.
+    its data's SHA-256. --created-items DIR writes each created item's data to a file in
+    DIR; --created-need-save plays a host that keeps created items only on XT_Finalize's
+    0x02 and shows which it drops.
 
     Beyond the original 46: calls XWF_CreateFile and XWF_SetItemSize; the host's
     contract is confirmed (two or more published definitions of the API agree); the

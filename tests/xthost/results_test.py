@@ -118,7 +118,8 @@ class ResultsOfARun(unittest.TestCase):
                          [{"item": first, "path": path, "description": "Type\x7f", "status": 3}])
         name = "carved\x02" + REPLACEMENT + ".bin"
         self.assertEqual(volume["created_items"],
-                         [{"item": 22, "path": name, "name": name, "parent": -1, "size": 42, "first_sector": -1}])
+                         [{"item": 22, "path": name, "name": name, "parent": -1, "size": 42, "first_sector": -1,
+                           "kept": True}])
         self.assertEqual(hashed[0]["primary"], "ab" * 16)
         self.assertEqual(hashed[0]["set_by_xtension"], ["primary"])
         for entry in hashed[1:]:
@@ -309,6 +310,106 @@ def python_cfg(entries):
     """Python.cfg as the file dialog writes it."""
     return b"".join(entry.encode("utf-16-le") + b"\0\0" for entry in entries) + b"\0\0"
 
+
+class CreatedItemsKept(unittest.TestCase):
+    """--created-need-save plays a host that keeps created items only when
+    XT_Finalize returns 0x02; without it every created item is kept."""
+
+    def test_kept_as_xt_finalize_asks(self):
+        cases = [
+            ([], "0", True),
+            (["--created-need-save"], "0", False),
+            (["--created-need-save"], "1", False),  # refreshing the browser saves nothing
+            (["--created-need-save"], "2", True),
+            (["--created-need-save"], "3", True),
+        ]
+        for options, finalize, kept in cases:
+            with self.subTest(options=options, finalize=finalize):
+                code, results, _ = run("-x", RESULTS_XT, *options, "--no-summary", "sample.img",
+                                       env={"RESULTS_XT_FINALIZE": finalize})
+                self.assertEqual(code, 0)
+                [created] = results["volumes"][0]["created_items"]
+                self.assertIs(created["kept"], kept)
+
+    def test_the_summary_says_what_the_host_drops(self):
+        done = subprocess.run([XTHOST, "-x", RESULTS_XT, "--created-need-save", "sample.img"], cwd=SAMPLE,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.assertIn(b"  The host keeps none of the 1 created item(s): XT_Finalize did not ask it to save the "
+                      b"volume snapshot (0x02)\n", done.stdout)
+        kept = subprocess.run([XTHOST, "-x", RESULTS_XT, "--created-need-save", "sample.img"], cwd=SAMPLE,
+                              env=dict(os.environ, RESULTS_XT_FINALIZE="2"), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.assertNotIn(b"keeps none", kept.stdout)
+
+
+CARVING_SCRIPT = """import os, xwf
+NAMES = {names!r}
+def XT_Finalize(hVolume, hEvidence, nOpType, lpReserved):
+    for number, name in enumerate(NAMES):
+        xwf.CreateFile(name, 0, 0, bytes([number]) * (1000 + number))
+    {after}
+    return 0
+"""
+
+
+@unittest.skipIf(QUILLON == "none", "Quillon is not built")
+class CreatedItemsFolder(unittest.TestCase):
+    """--created-items DIR: each created item's data in a file of its own,
+    never outside DIR, never over a file."""
+
+    NAMES = ["carved.jpg", "../escape.bin", ".hidden", "a/b\\c\x01d:e", "\u00e4" * 150]
+
+    def carve(self, folder, after="pass", extra=()):
+        script = os.path.join(folder, "carve.py")
+        with open(script, "w") as file:
+            file.write(CARVING_SCRIPT.format(names=self.NAMES, after=after))
+        return run("--script", script, "--created-items", os.path.join(folder, "carved"), *extra, "sample.img")
+
+    def test_data_and_safe_names(self):
+        with tempfile.TemporaryDirectory() as folder:
+            code, results, _ = self.carve(folder)
+            self.assertEqual(code, 0, results["messages"])
+            created = results["volumes"][0]["created_items"]
+            self.assertEqual(len(created), len(self.NAMES))
+            files = sorted(os.listdir(os.path.join(folder, "carved")))
+            self.assertEqual(files, sorted(item["saved_as"] for item in created))
+            expected_parts = ["carved.jpg", "_escape.bin", "hidden", "a_b_c_d_e", "\u00e4" * 100]
+            for number, (item, part) in enumerate(zip(created, expected_parts)):
+                self.assertEqual(item["saved_as"], "1-%d-%s" % (item["item"], part))
+                with open(os.path.join(folder, "carved", item["saved_as"]), "rb") as file:
+                    data = file.read()
+                self.assertEqual(data, bytes([number]) * (1000 + number))
+                self.assertEqual(hashlib.sha256(data).hexdigest(), item["sha256"])
+            # Nothing beside the folder.
+            self.assertEqual(sorted(os.listdir(folder)), ["carve.py", "carved"])
+
+    def test_a_folder_that_holds_files_or_is_no_folder_refuses_the_run(self):
+        with tempfile.TemporaryDirectory() as folder:
+            os.mkdir(os.path.join(folder, "carved"))
+            with open(os.path.join(folder, "carved", "old.bin"), "wb") as file:
+                file.write(b"old")
+            code, results, _ = self.carve(folder)
+            self.assertEqual(code, 1)
+            self.assertEqual(results["exit"]["reason"], "bad-command-line")
+            self.assertIn("already holds files", results["exit"]["text"])
+            self.assertEqual(results["volumes"], [])
+            self.assertEqual(os.listdir(os.path.join(folder, "carved")), ["old.bin"])
+        with tempfile.TemporaryDirectory() as folder:
+            open(os.path.join(folder, "carved"), "w").close()
+            code, results, _ = self.carve(folder)
+            self.assertEqual((code, results["exit"]["reason"]), (1, "bad-command-line"))
+            self.assertIn("is no folder", results["exit"]["text"])
+
+    def test_a_folder_replaced_by_a_link_during_the_run_is_not_followed(self):
+        with tempfile.TemporaryDirectory() as folder:
+            elsewhere = os.path.join(folder, "elsewhere")
+            os.mkdir(elsewhere)
+            carved = os.path.join(folder, "carved")
+            swap = "os.rmdir({0!r}); os.symlink({1!r}, {0!r})".format(carved, elsewhere)
+            code, results, _ = self.carve(folder, after=swap)
+            self.assertEqual(code, 1)
+            self.assertEqual(results["exit"]["reason"], "created-items-unwritten")
+            self.assertEqual(os.listdir(elsewhere), [])
 
 class Provenance(unittest.TestCase):
     """What a result is traced to: the versions of xthost, Quillon and

@@ -4,7 +4,7 @@
 // control characters and lone surrogates, failed statements, and bytes on
 // standard output that are not UTF-8.
 //
-// RESULTS_XT_INIT sets XT_Init's result; RESULTS_XT_STOP_AT=N raises SIGINT
+// RESULTS_XT_INIT sets XT_Init's result, RESULTS_XT_FINALIZE XT_Finalize's; RESULTS_XT_STOP_AT=N raises SIGINT
 // (the examiner's Ctrl-C) in the N-th item call, RESULTS_XT_KILL_AT=N
 // SIGKILL, and RESULTS_XT_EXIT_AT=N ends the process there with _exit(0).
 #include <dlfcn.h>
@@ -102,7 +102,7 @@ EXPORT std::int32_t XT_ProcessItemEx(std::int32_t id, void*, void*) {
     return 0;
 }
 
-EXPORT std::int32_t XT_Finalize(void*, void*, std::uint32_t, void*) { return 0; }
+EXPORT std::int32_t XT_Finalize(void*, void*, std::uint32_t, void*) { return EnvNumber("RESULTS_XT_FINALIZE"); }
 
 EXPORT std::int32_t XT_Done(void*) {
     Say(u"results X-Tension ends");

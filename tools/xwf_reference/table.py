@@ -986,8 +986,14 @@ FUNCTIONS: tuple[Function, ...] = (
                "creates are saved only when the snapshot is saved for another reason (the examiner saves the "
                "case, or an operation of the host saves it); a carving script should say what it created in "
                "the message window as well, so that nothing it found is lost with an unsaved snapshot.",
+               "In which operations created items are kept: on hosts before 21.3 in every one (run directly, "
+               "refinement, searches, context menus); from 21.3 in none that Quillon can promise, since no "
+               "host documents an operation that saves the snapshot by itself; on a read-only snapshot (a "
+               "host that asks for 0x100 above the operation type) none is created at all.",
                "xthost keeps the data in memory (up to 1 GiB an item): the item reads, hashes and searches like "
-               "a file; the run's summary and the results file (created_items) give its data's SHA-256."),
+               "a file; the run's summary and the results file (created_items) give its data's SHA-256. "
+               "--created-items DIR writes each created item's data to a file in DIR; --created-need-save plays "
+               "a host that keeps created items only on XT_Finalize's 0x02 and shows which it drops."),
         host_functions=("XWF_CreateFile", "XWF_SetItemSize"), contract=CONFIRMED,
         contract_details=("the first version (16.7) and keeping items only with XT_Finalize 0x02 rest on one "
                           "source",)),

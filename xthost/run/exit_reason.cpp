@@ -16,6 +16,7 @@ int CodeOf(ExitReason reason) {
         case ExitReason::kFailedMessages:
         case ExitReason::kDamagedEvidence:
         case ExitReason::kNotVerified:
+        case ExitReason::kCreatedItemsUnwritten:
         case ExitReason::kRunFolder:
         case ExitReason::kBadCommandLine: return exit_code::kFailed;
         case ExitReason::kBadEvidence: return exit_code::kBadEvidence;
@@ -48,6 +49,7 @@ const char* ReasonWord(ExitReason reason) {
         case ExitReason::kFailedMessages: return "failed-messages";
         case ExitReason::kDamagedEvidence: return "damaged-evidence";
         case ExitReason::kNotVerified: return "not-verified";
+        case ExitReason::kCreatedItemsUnwritten: return "created-items-unwritten";
         case ExitReason::kRunFolder: return "run-folder";
         case ExitReason::kBadCommandLine: return "bad-command-line";
         case ExitReason::kBadEvidence: return "bad-evidence";
@@ -72,6 +74,10 @@ RunExit ChooseRunExit(const RunFacts& facts) {
         return ExitFor(ExitReason::kFailureLimit, "the run was stopped after " +
                                                       GroupedNumber(static_cast<std::int64_t>(facts.maxFailures)) +
                                                       " failed statement(s) (--max-failures)");
+    }
+    if (facts.createdItemsUnwritten) {
+        return ExitFor(ExitReason::kCreatedItemsUnwritten,
+                       "the data of the created items could not all be written (--created-items)");
     }
     if (facts.notVerified) {
         return ExitFor(ExitReason::kNotVerified, "the media did not verify against the hashes stored with it (--verify)");

@@ -29,6 +29,7 @@ enum class ExitReason {
     kFailedMessages,        // --fail-on-error, --fail-on
     kDamagedEvidence,       // --fail-on-damage
     kNotVerified,           // --verify
+    kCreatedItemsUnwritten, // --created-items: a created item's data could not be written
     kRunFolder,             // not arranged, or its xthost not started
     kBadCommandLine,
     kBadEvidence,
@@ -61,10 +62,11 @@ struct RunFacts {
     std::size_t damageWarnings = 0;          // damage found while the evidence was opened
     std::size_t linesFailingRun = 0;         // message lines that --fail-on-error or --fail-on counted
     bool xtensionAborted = false;
+    bool createdItemsUnwritten = false;      // --created-items could not write them all
 };
 
 // When several apply, the first of: stopped by Ctrl-C; stopped by
-// --max-failures; not verified; damaged evidence (with --fail-on-damage);
+// --max-failures; created items not written; not verified; damaged evidence (with --fail-on-damage);
 // failed message lines. Otherwise done, or xtension-aborted (exit code 0)
 // when the X-Tension aborted the run.
 RunExit ChooseRunExit(const RunFacts& facts);

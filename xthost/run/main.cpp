@@ -23,6 +23,7 @@
 #include "xthost/run/options.h"
 #include "xthost/run/output_capture.h"
 #include "xthost/run/package_note.h"
+#include "xthost/run/created_items_folder.h"
 #include "xthost/run/results.h"
 #include "xthost/run/run.h"
 #include "xthost/run/run_folder.h"
@@ -150,6 +151,7 @@ std::optional<RunFacts> RunOverEvidence(XTension& xtension, RunSettings settings
     settings.itemCall = options.itemCall;
     settings.searchTerms = options.searchTerms;
     settings.ignoreCase = options.ignoreCase;
+    settings.createdNeedSave = options.createdNeedSave;
     RunOutcome outcome = RunXTension(xtension, *evidence, settings);
     capture.Stop();
     host.Messages().EndLine();
@@ -162,6 +164,10 @@ std::optional<RunFacts> RunOverEvidence(XTension& xtension, RunSettings settings
     std::vector<ByteRange> damaged = evidence->DamagedRanges();
     for (const std::string& line : DamageLines(evidence->FileName(), damaged)) {
         std::fprintf(HostErrorStream(), "xthost: %s\n", line.c_str());
+    }
+    if (!options.createdItems.empty() && !WriteCreatedItems(options.createdItems, *evidence, outcome, error)) {
+        std::fprintf(HostErrorStream(), "xthost: %s\n", error.c_str());
+        facts.createdItemsUnwritten = true;
     }
     if (options.summary) host.Messages().WriteLines(Summary(*evidence, outcome));
     results.Run(*evidence, outcome);
@@ -286,6 +292,14 @@ int main(int argc, char** argv) {
     ResultsFile results;
     if (!options.results.empty() && !results.Open(options.results, ResultsHeaderOf(options), error)) {
         return Fail(ExitReason::kBadCommandLine, error);
+    }
+    // So is the folder for created items' data: nothing is run that could
+    // not hand on what it creates.
+    if (!options.createdItems.empty() && !PrepareCreatedItemsFolder(options.createdItems, error)) {
+        const int code = Fail(ExitReason::kBadCommandLine, error);
+        std::string failure;
+        results.Finish(runExit, failure);
+        return code;
     }
     // The run in a child process, which the X-Tension may end itself.
     int supervised = SuperviseRun([&](const RunExit& ended) {

@@ -53,6 +53,11 @@ const char* const kUsage =
     "  --results FILE        write what the run did to FILE as JSON: message lines,\n"
     "                        comments, report tables, tags, created items, hashes,\n"
     "                        counts per volume, failed statements and how it ended\n"
+    "  --created-items DIR   write the data of each item the X-Tension created to a\n"
+    "                        file in DIR (made when missing, else empty), named\n"
+    "                        VOLUME-ID-NAME\n"
+    "  --created-need-save   play a host (21.3 and later) that keeps created items\n"
+    "                        only when XT_Finalize returns 0x02 (save the snapshot)\n"
     "  --allow-incomplete    read a raw image shorter than its file system or\n"
     "                        partitions, or an E01 set whose last segments are\n"
     "                        missing: the missing range reads as zeros, with a warning\n"
@@ -210,6 +215,14 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
                 error = "--results needs a file name";
                 return false;
             }
+        } else if (argument == "--created-items") {
+            if (!value(options.createdItems)) return false;
+            if (options.createdItems.empty()) {
+                error = "--created-items needs a folder";
+                return false;
+            }
+        } else if (argument == "--created-need-save") {
+            options.createdNeedSave = true;
         } else if (argument == "--allow-incomplete") {
             options.allowIncomplete = true;
         } else if (argument == "--verify") {

@@ -46,6 +46,8 @@ struct Options {
     bool allowIncomplete = false;         // read an image that stops short, the missing range as zeros
     bool verify = false;                  // compare an E01's stored media hashes with its media first
     std::string results;                  // the results file (JSON) to write; empty: none
+    std::string createdItems;             // the folder for created items' data; empty: none
+    bool createdNeedSave = false;         // created items are kept only on XT_Finalize's 0x02
     bool check = false;                   // only read the scripts and warn (--check SCRIPT...)
     bool help = false;
     bool version = false;

@@ -316,6 +316,9 @@ void ResultsFile::WriteVolume(const Volume& volume, const VolumeOutcome& result)
         json.Key("first_sector").Number(item.firstSector);
         // What a carving X-Tension found, traced by its data's digest.
         if (item.createdData) json.Key("sha256").String(Sha256Text(*item.createdData));
+        json.Key("kept").Bool(result.createdKept);
+        const auto file = result.createdFiles.find(id);
+        if (file != result.createdFiles.end()) json.Key("saved_as").String(file->second);
         json.EndObject();
     }
     json.EndArray();

@@ -44,6 +44,8 @@ public:
             }
             if (prepared < 0) {
                 result.skipped = true;
+                // Without XT_Finalize nothing asks the host to save.
+                if (settings_.createdNeedSave) result.createdKept = false;
                 result.itemsDone = volume.Snapshot().OriginalCount();
                 continue;
             }
@@ -53,10 +55,12 @@ public:
                 Search(volume, result);
             }
             if (!Ended()) result.itemsDone = volume.Snapshot().OriginalCount();
+            std::int32_t finalized = 0;
             if (xt_.Finalize) {
-                Call("XT_Finalize", -1,
-                     [&] { return xt_.Finalize(volumeHandle, evidenceHandle, settings_.operation, nullptr); });
+                finalized = Call("XT_Finalize", -1,
+                                 [&] { return xt_.Finalize(volumeHandle, evidenceHandle, settings_.operation, nullptr); });
             }
+            if (settings_.createdNeedSave) result.createdKept = (finalized & finalize_flag::kSaveSnapshot) != 0;
         }
         host_.Progress().Hide();
         if (xt_.Done) Call("XT_Done", -1, [&] { return xt_.Done(nullptr); });

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,23 @@ inline constexpr std::int32_t kIncludeDirectories = 0x10;
 inline constexpr std::int32_t kIncludeEmptyFiles = 0x20;
 }  // namespace prepare_flag
 
+// XT_Finalize's result bits.
+namespace finalize_flag {
+inline constexpr std::int32_t kRefreshBrowser = 0x01;
+inline constexpr std::int32_t kSaveSnapshot = 0x02;
+}  // namespace finalize_flag
+
 struct VolumeOutcome {
     bool skipped = false;          // XT_Prepare returned a negative value
     std::int64_t itemCalls = 0;    // items passed to the per-item entry point
     std::int64_t hits = 0;         // search hits delivered
     std::int64_t itemsDone = 0;    // of the snapshot's items, those the run has gone through, in ID order
+    // Whether the host keeps the items the X-Tension created in this volume:
+    // always, unless it plays a host that saves them only on XT_Finalize's
+    // request (0x02).
+    bool createdKept = true;
+    // The files that the created items' data was written to, by item ID.
+    std::map<std::int32_t, std::string> createdFiles;
 };
 
 struct RunOutcome {
@@ -53,6 +66,9 @@ struct RunSettings {
     ItemCall itemCall = ItemCall::kAuto;
     std::vector<std::string> searchTerms;
     bool ignoreCase = false;
+    // Plays a host (21.3 and later) that keeps created items only when
+    // XT_Finalize asks it to save the volume snapshot.
+    bool createdNeedSave = false;
     // Called just before XT_Init and just after it has returned.
     std::function<void()> beforeInit;
     std::function<void()> afterInit;

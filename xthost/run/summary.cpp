@@ -59,7 +59,14 @@ void SummariseVolume(std::ostringstream& out, const Volume& volume, const Volume
         out << "  Created item " << id << " " << PathOf(volume, id) << ": parent " << item.parent << ", size "
             << item.size << ", first sector " << item.firstSector;
         if (item.createdData) out << ", data SHA-256 " << Sha256Text(*item.createdData);
+        const auto file = result.createdFiles.find(id);
+        if (file != result.createdFiles.end()) out << ", saved as " << Shown(file->second);
         out << "\n";
+    }
+    const std::int32_t created = snapshot.Count() - snapshot.OriginalCount();
+    if (created > 0 && !result.createdKept) {
+        out << "  The host keeps none of the " << created << " created item(s): XT_Finalize did not ask it to save "
+            << "the volume snapshot (0x02)\n";
     }
 }
 
