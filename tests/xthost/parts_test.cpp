@@ -274,6 +274,36 @@ TEST(FailureWatch, GroupsFailedStatementsThatDifferOnlyInTheirNumbers) {
     EXPECT_EQ(watch.Failures(), 0u);
 }
 
+// Lines that all differ keep a bounded number of kinds, each first line
+// cut to a bounded length at a character's start; the rest are counted.
+TEST(FailureWatch, KindsAndTheirTextsAreBounded) {
+    xthost::FailureWatch watch(true, {});
+    const std::size_t most = xthost::FailureWatch::kMostGroups;
+    for (std::size_t i = 0; i < most + 250; ++i) {
+        // Letters, not digits, tell the kinds apart.
+        std::string kind;
+        for (std::size_t rest = i; kind.empty() || rest > 0; rest /= 26) kind += static_cast<char>('a' + rest % 26);
+        Line(watch, "Failed to execute x.XT_ProcessItem(7, 0)kind " + kind);
+    }
+    Line(watch, "Failed to execute x.XT_ProcessItem(8, 0)kind a");  // a kept kind still counts
+    // A long line whose cut would fall inside a two-byte character.
+    const std::string head = "Failed to execute x.XT_Finalize(1, 2, 1, 0)";
+    const std::string longLine = head + std::string(xthost::FailureWatch::kMostKeptBytes - head.size() - 1, 'y') +
+                                 "\xc3\xa4" + std::string(100000, 'z');
+    Line(watch, longLine);
+    const std::vector<xthost::FailureGroup>& groups = watch.FailedStatements();
+    ASSERT_EQ(groups.size(), most);
+    EXPECT_EQ(groups[0].count, 2u);
+    EXPECT_EQ(watch.UngroupedLines(), 251u);
+    // Every line still fails the run.
+    EXPECT_EQ(watch.Failures(), most + 252);
+
+    xthost::FailureWatch fresh(false, {});
+    Line(fresh, longLine);
+    ASSERT_EQ(fresh.FailedStatements().size(), 1u);
+    EXPECT_EQ(fresh.FailedStatements()[0].first, longLine.substr(0, xthost::FailureWatch::kMostKeptBytes - 1));
+}
+
 TEST(FailureWatch, TheLimitIsMetOnceWhenItsLastLineBegins) {
     int limits = 0;
     xthost::FailureWatch watch(true, {"^script.py: ERROR"}, 2, [&limits] { ++limits; });

@@ -85,6 +85,7 @@ class ResultsOfARun(unittest.TestCase):
         failed = self.results["failed_statements"]
         messages = self.results["messages"]
         self.assertEqual(failed["lines"], 4)
+        self.assertEqual(failed["ungrouped_lines"], 0)
         # Grouped as the summary groups them: lines that differ only in
         # their numbers are one kind, given by its first line.
         self.assertEqual([(g["count"], g["text"]) for g in failed["groups"]],

@@ -5,12 +5,21 @@
 namespace xthost {
 namespace {
 
-// The line with every run of digits as one '#': a typo fails the same
-// statement for every item, with the item's ID and handle in the line.
+// The first `most` bytes of a line, never ending inside a character.
+std::string Kept(const std::string& line, std::size_t most) {
+    if (line.size() <= most) return line;
+    std::size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    return line.substr(0, end);
+}
+
+// The line's start with every run of digits as one '#': a typo fails the
+// same statement for every item, with the item's ID and handle in the line.
 std::string GroupKey(const std::string& line) {
     std::string key;
-    key.reserve(line.size());
-    for (char c : line) {
+    const std::string kept = Kept(line, FailureWatch::kMostKeptBytes);
+    key.reserve(kept.size());
+    for (char c : kept) {
         bool digit = c >= '0' && c <= '9';
         if (!digit) key.push_back(c);
         else if (key.empty() || key.back() != '#') key.push_back('#');
@@ -39,9 +48,16 @@ void FailureWatch::Started(const std::string& start) {
 void FailureWatch::Check(const std::string& line) {
     bool failedStatement = IsFailedStatement(line);
     if (failedStatement) {
-        auto [known, added] = groupOfKey_.emplace(GroupKey(line), groups_.size());
-        if (added) groups_.push_back(FailureGroup{line, 0, lines_});
-        ++groups_[known->second].count;
+        std::string key = GroupKey(line);
+        const auto known = groupOfKey_.find(key);
+        if (known != groupOfKey_.end()) {
+            ++groups_[known->second].count;
+        } else if (groups_.size() < kMostGroups) {
+            groupOfKey_.emplace(std::move(key), groups_.size());
+            groups_.push_back(FailureGroup{Kept(line, kMostKeptBytes), 1, lines_});
+        } else {
+            ++ungroupedLines_;
+        }
     }
     bool failed = failedStatements_ && failedStatement;
     for (std::size_t i = 0; i < patterns_.size() && !failed; ++i) failed = std::regex_search(line, patterns_[i]);

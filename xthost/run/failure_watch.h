@@ -40,8 +40,15 @@ public:
     // The message lines that failed the run (--fail-on-error, --fail-on).
     std::size_t Failures() const { return failures_; }
     // The whole lines of failed statements, grouped in the order of their
-    // first line.
+    // first line: at most kMostGroups kinds, each first line kept to
+    // kMostKeptBytes, so that a run whose failing lines all differ keeps a
+    // bounded memory.
     const std::vector<FailureGroup>& FailedStatements() const { return groups_; }
+    // Lines of failed statements of kinds beyond those kept, counted only.
+    std::size_t UngroupedLines() const { return ungroupedLines_; }
+
+    static constexpr std::size_t kMostGroups = 1000;
+    static constexpr std::size_t kMostKeptBytes = 16384;
 
 private:
     bool failedStatements_;
@@ -51,6 +58,7 @@ private:
     std::size_t startedFailedStatements_ = 0;
     std::function<void()> onLimit_;
     std::vector<FailureGroup> groups_;
+    std::size_t ungroupedLines_ = 0;
     std::size_t lines_ = 0;  // message lines checked
     std::map<std::string, std::size_t> groupOfKey_;  // index into groups_
 };

@@ -157,6 +157,7 @@ std::optional<RunFacts> RunOverEvidence(XTension& xtension, RunSettings settings
     host.Messages().EndLine();
     host.Attach(nullptr);
     outcome.failedStatements = watch.FailedStatements();
+    outcome.failedStatementsUngrouped = watch.UngroupedLines();
     if (!outcome.started) {
         Fail(ExitReason::kXTensionFailed, "the X-Tension declined to run (XT_Init returned a negative value)");
         return std::nullopt;

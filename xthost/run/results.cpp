@@ -169,6 +169,7 @@ void ResultsFile::Message(const std::string& line) {
 
 void ResultsFile::SetFailures(const FailureWatch& watch) {
     failureGroups_ = watch.FailedStatements();
+    ungroupedFailures_ = watch.UngroupedLines();
     linesFailingRun_ = watch.Failures();
 }
 
@@ -412,7 +413,7 @@ bool ResultsFile::Finish(const RunExit& exit, std::string& error) {
     if (outputJson_) json.ArrayOfWritten(output_, anyOutput_);
     json.EndArray();
 
-    std::int64_t failedStatements = 0;
+    auto failedStatements = static_cast<std::int64_t>(ungroupedFailures_);
     for (const FailureGroup& group : failureGroups_) failedStatements += static_cast<std::int64_t>(group.count);
     json.Key("failed_statements").BeginObject();
     json.Key("lines").Number(failedStatements);
@@ -425,6 +426,7 @@ bool ResultsFile::Finish(const RunExit& exit, std::string& error) {
         json.EndObject();
     }
     json.EndArray();
+    json.Key("ungrouped_lines").Number(static_cast<std::int64_t>(ungroupedFailures_));
     json.EndObject();
     json.Key("lines_failing_run").Number(static_cast<std::int64_t>(linesFailingRun_));
 

@@ -111,6 +111,7 @@ private:
     bool runWritten_ = false;
     Provenance provenance_;
     std::vector<FailureGroup> failureGroups_;
+    std::size_t ungroupedFailures_ = 0;
     std::size_t linesFailingRun_ = 0;
     std::vector<std::string> scriptWarnings_;
     // The X-Tension's own output lines, kept apart until the end.

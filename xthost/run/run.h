@@ -55,6 +55,7 @@ struct RunOutcome {
     // The message lines of failed statements, grouped (filled in once the
     // message window's last line has ended).
     std::vector<FailureGroup> failedStatements;
+    std::size_t failedStatementsUngrouped = 0;  // lines of kinds beyond those kept
     // The timeline events that the X-Tension added to the evidence object.
     const Timeline* timeline = nullptr;
 

@@ -102,13 +102,14 @@ constexpr std::size_t kFailureGroupsListed = 20;
 
 // "5,000 × Failed to execute ..." per kind of failed statement, the first
 // line of each kind in full.
-void SummariseFailedStatements(std::ostringstream& out, const std::vector<FailureGroup>& groups) {
+void SummariseFailedStatements(std::ostringstream& out, const std::vector<FailureGroup>& groups,
+                               std::size_t ungrouped) {
     if (groups.empty()) return;
-    std::size_t lines = 0;
+    std::size_t lines = ungrouped;
     for (const FailureGroup& group : groups) lines += group.count;
     out << "Failed statements: " << GroupedNumber(static_cast<std::int64_t>(lines)) << (lines == 1 ? " line\n" : " lines\n");
     std::size_t listed = std::min(groups.size(), kFailureGroupsListed);
-    std::size_t unlisted = lines;
+    std::size_t unlisted = lines - ungrouped;
     for (std::size_t index = 0; index < listed; ++index) {
         out << "  " << GroupedNumber(static_cast<std::int64_t>(groups[index].count)) << " × "
             << Shown(groups[index].first) << "\n";
@@ -117,6 +118,10 @@ void SummariseFailedStatements(std::ostringstream& out, const std::vector<Failur
     if (listed < groups.size()) {
         out << "  and " << GroupedNumber(static_cast<std::int64_t>(unlisted)) << " more in "
             << GroupedNumber(static_cast<std::int64_t>(groups.size() - listed)) << " other kinds\n";
+    }
+    if (ungrouped > 0) {
+        out << "  and " << GroupedNumber(static_cast<std::int64_t>(ungrouped)) << " more in kinds beyond the first "
+            << GroupedNumber(static_cast<std::int64_t>(groups.size())) << ", not told apart\n";
     }
 }
 
@@ -135,7 +140,7 @@ std::string Summary(const Evidence& evidence, const RunOutcome& outcome) {
         out << "Damaged ranges of the evidence read: " << damaged << " (listed on standard error)\n";
     }
     SummariseEvents(out, evidence, outcome.timeline);
-    SummariseFailedStatements(out, outcome.failedStatements);
+    SummariseFailedStatements(out, outcome.failedStatements, outcome.failedStatementsUngrouped);
     if (outcome.aborted) out << "The X-Tension aborted the run.\n";
     if (outcome.stopped != StopReason::kNone) {
         std::int64_t items = 0;
