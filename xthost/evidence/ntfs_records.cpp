@@ -1,5 +1,6 @@
 #include "xthost/evidence/ntfs_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "xthost/evidence/checked.h"
@@ -93,11 +94,9 @@ std::int64_t NtfsRecords::RecordOffset(std::uint64_t record) const {
 std::optional<NtfsRecords::Attribute> NtfsRecords::FindAttribute(std::uint64_t record, std::uint32_t type,
                                                                  std::uint16_t id) const {
     std::int64_t offset = RecordOffset(record);
-    if (offset < 0) return std::nullopt;
-    std::vector<std::uint8_t> bytes(recordSize_);
-    if (volume_->Read(offset, bytes.data(), recordSize_) != recordSize_ || !RestoreUpdateSequence(bytes)) {
-        return std::nullopt;
-    }
+    std::optional<std::vector<std::uint8_t>> read = RecordBytes(record);
+    if (offset < 0 || !read) return std::nullopt;
+    const std::vector<std::uint8_t>& bytes = *read;
     std::size_t at = Le16(&bytes[20]);
     while (at + kAttributeHeader <= bytes.size()) {
         std::uint32_t attributeType = Le32(&bytes[at]);
@@ -111,6 +110,40 @@ std::optional<NtfsRecords::Attribute> NtfsRecords::FindAttribute(std::uint64_t r
         at += length;
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> NtfsRecords::RecordBytes(std::uint64_t record) const {
+    std::int64_t offset = RecordOffset(record);
+    if (offset < 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes(recordSize_);
+    if (volume_->Read(offset, bytes.data(), recordSize_) != recordSize_ || !RestoreUpdateSequence(bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::uint64_t NtfsRecords::RecordCount() const {
+    Checked bytes = 0;
+    for (const SectorRun& run : runs_) bytes = bytes + Checked(run.sectorCount) * volume_->SectorSize();
+    return bytes.Fits() ? static_cast<std::uint64_t>(bytes.Value()) / recordSize_ : 0;
+}
+
+NtfsRecords::RecordState NtfsRecords::StateOf(std::uint64_t record) const {
+    constexpr std::uint16_t kInUseFlag = 0x0001;
+    constexpr std::size_t kFlagsOffset = 0x16;
+    constexpr std::size_t kBaseRecordOffset = 0x20;
+    std::int64_t offset = RecordOffset(record);
+    if (offset < 0) return RecordState::kDamaged;
+    std::vector<std::uint8_t> raw(recordSize_);
+    if (volume_->Read(offset, raw.data(), recordSize_) != recordSize_) return RecordState::kDamaged;
+    if (std::all_of(raw.begin(), raw.end(), [](std::uint8_t byte) { return byte == 0; })) return RecordState::kFree;
+    if (!RestoreUpdateSequence(raw)) return RecordState::kDamaged;
+    // The base record's number: its low six bytes (the last two are its
+    // sequence number).
+    std::uint64_t base = 0;
+    for (std::size_t i = 0; i < 6; ++i) base |= std::uint64_t{raw[kBaseRecordOffset + i]} << (8 * i);
+    if (base != 0) return RecordState::kExtension;
+    return (Le16(&raw[kFlagsOffset]) & kInUseFlag) != 0 ? RecordState::kInUse : RecordState::kNotInUse;
 }
 
 std::int64_t NtfsRecords::ResidentContentOffset(std::uint64_t record, std::uint32_t type, std::uint16_t id) const {

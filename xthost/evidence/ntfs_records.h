@@ -19,6 +19,15 @@ class Volume;
 
 class NtfsRecords {
 public:
+    // What a record of the MFT holds, from its header alone.
+    enum class RecordState {
+        kFree,       // never used: zeros
+        kInUse,      // a file or folder
+        kNotInUse,   // a deleted one's record, still whole
+        kExtension,  // holds attributes of another record (its base)
+        kDamaged,    // not a whole record: no signature, a broken update sequence, unreadable
+    };
+
     // Nothing when the volume's boot sector is not NTFS's or TSK gives no
     // data runs for the MFT.
     static std::optional<NtfsRecords> Of(Volume& volume, TSK_FS_INFO* fs);
@@ -34,6 +43,9 @@ public:
     // record holds it (empty for an unnamed one); nothing when the record has
     // no such attribute or its name does not lie inside it.
     std::optional<std::u16string> AttributeName(std::uint64_t record, std::uint32_t type, std::uint16_t id) const;
+    // The number of records the MFT's data holds.
+    std::uint64_t RecordCount() const;
+    RecordState StateOf(std::uint64_t record) const;
 
 private:
     struct Attribute {
@@ -41,6 +53,9 @@ private:
         std::vector<std::uint8_t> bytes;  // header and all, update sequence restored
     };
     std::optional<Attribute> FindAttribute(std::uint64_t record, std::uint32_t type, std::uint16_t id) const;
+    // The record's bytes with its update sequence restored; nothing when it
+    // cannot be read or is not a whole, intact record.
+    std::optional<std::vector<std::uint8_t>> RecordBytes(std::uint64_t record) const;
 
     NtfsRecords(Volume& volume, std::uint32_t recordSize, std::vector<SectorRun> runs)
         : volume_(&volume), recordSize_(recordSize), runs_(std::move(runs)) {}

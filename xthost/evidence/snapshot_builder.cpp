@@ -1,8 +1,10 @@
 // Volume::TakeSnapshot: walks the file system with TSK, allocated and
 // deleted entries alike, and turns each into an item.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "xthost/evidence/checked.h"
@@ -25,6 +27,9 @@ constexpr std::uint32_t kFatDirectory = 0x10;
 // NTFS's records below this one are the file system's own or reserved; TSK
 // lists the reserved ones (16 to 23), which have no name, as orphans.
 constexpr TSK_INUM_T kNtfsFirstUserRecord = 24;
+constexpr TSK_INUM_T kNtfsFirstReservedRecord = 16;
+// Unreadable records each get a warning line up to this many.
+constexpr std::int32_t kUnreadableRecordsListed = 5;
 
 // Unix file type bits for the attributes of file systems with permissions.
 std::uint32_t UnixTypeBits(TSK_FS_META_TYPE_ENUM type) {
@@ -56,11 +61,26 @@ public:
                                          &SnapshotBuilder::Visit, this);
         // TSK stops the whole walk where a folder it must read is damaged
         // (the root's record, say): what it gave so far is kept, and said.
+        std::string walkFailure;
+        if (failed != 0 && volume_.Refusal().empty()) walkFailure = TakeTskError();
+        const std::int32_t walked = snapshot_.Count();
+        // NTFS keeps every file in its MFT: what the walk did not reach is
+        // read there, record by record.
+        std::int32_t recovered = 0;
+        if (ntfs_ && volume_.Refusal().empty() && (failed != 0 || !refused.empty() || unreadableRecords_ > 0)) {
+            recovered = RecoverNtfsRecords();
+        }
         if (failed != 0 && volume_.Refusal().empty()) {
-            volume_.Warn("its folders could not all be read (" + TakeTskError() + "), " +
-                         std::to_string(snapshot_.Count()) + " item(s) were read before TSK stopped");
+            std::string line = "its folders could not all be read (" + walkFailure + "), " + std::to_string(walked) +
+                               " item(s) were read before TSK stopped";
+            if (ntfs_) line += ", " + std::to_string(recovered) + " more record by record from the MFT";
+            volume_.Warn(std::move(line));
         }
         for (std::string& line : refused) volume_.Warn(std::move(line));
+        if (unreadableRecords_ > kUnreadableRecordsListed) {
+            volume_.Warn("and " + std::to_string(unreadableRecords_ - kUnreadableRecordsListed) +
+                         " more MFT record(s) could not be read (" + std::to_string(unreadableRecords_) + " in all)");
+        }
         tsk_error_reset();
     }
 
@@ -123,6 +143,107 @@ private:
         std::int32_t id = snapshot_.Add(std::move(item));
         if (isDirectory) directories_[path + name->name + "/"] = id;
         if (ntfs_) AddNamedStreams(file, id);
+        // A folder's entry whose record TSK could not read: the item has a
+        // name and nothing else.
+        if (ntfs_ && !deleted && (meta == nullptr || !HasStandardInformation(file)))
+            NoteUnreadableRecord(name->meta_addr, "/" + path + name->name);
+    }
+
+    // Every whole base record has $STANDARD_INFORMATION; TSK opens a record
+    // whose attributes it cannot find as one with none.
+    static bool HasStandardInformation(TSK_FS_FILE* file) {
+        const bool has = tsk_fs_file_attr_get_type(file, TSK_FS_ATTR_TYPE_NTFS_SI, 0, 0) != nullptr;
+        tsk_error_reset();
+        return has;
+    }
+
+    // One warning line per unreadable record, for the first few; the rest
+    // are counted.
+    void NoteUnreadableRecord(TSK_INUM_T record, const std::string& what) {
+        ++unreadableRecords_;
+        std::string error = TakeTskError();
+        if (unreadableRecords_ > kUnreadableRecordsListed) return;
+        volume_.Warn("MFT record " + std::to_string(record) + (what.empty() ? "" : " (" + what + ")") +
+                     " could not be read (" + (error.empty() ? "no attributes found" : error) + ")");
+    }
+
+    // The records of the MFT that the walk did not reach, each that TSK can
+    // open as an item, placed by the parent reference of its file name: in
+    // its folder when that is known, else under the folder for lost paths.
+    // Returns the number of items added.
+    std::int32_t RecoverNtfsRecords() {
+        std::unordered_set<TSK_INUM_T> seen;
+        std::unordered_map<TSK_INUM_T, std::int32_t> folders;
+        for (std::int32_t id = 0; id < snapshot_.Count(); ++id) {
+            const Item& item = *snapshot_.Find(id);
+            if (!item.hasFileSystemId) continue;
+            seen.insert(item.fileSystemId);
+            if (item.IsDirectory() && item.streamId < 0) folders.emplace(item.fileSystemId, id);
+        }
+        const std::int32_t before = snapshot_.Count();
+        std::vector<std::pair<std::int32_t, TSK_INUM_T>> parents;  // item, its parent's record
+        const std::uint64_t count = std::min<std::uint64_t>(ntfs_->RecordCount(), fs_->last_inum + 1);
+        for (TSK_INUM_T record = 0; record < count; ++record) {
+            if (seen.count(record) != 0 || (record >= kNtfsFirstReservedRecord && record < kNtfsFirstUserRecord))
+                continue;
+            const NtfsRecords::RecordState state = ntfs_->StateOf(record);
+            if (state == NtfsRecords::RecordState::kFree || state == NtfsRecords::RecordState::kExtension) continue;
+            TSK_FS_FILE* file = tsk_fs_file_open_meta(fs_, nullptr, record);
+            if (file == nullptr || file->meta == nullptr || !HasStandardInformation(file)) {
+                if (file != nullptr) tsk_fs_file_close(file);
+                // A deleted record that is no longer whole is no file to lose.
+                if (state != NtfsRecords::RecordState::kNotInUse) NoteUnreadableRecord(record, "");
+                tsk_error_reset();
+                continue;
+            }
+            const TSK_FS_META_NAME_LIST* name = LongestName(file->meta->name2);
+            if (name != nullptr) {
+                Item item;
+                item.name = ToUtf16(name->name);
+                item.fileSystemId = record;
+                item.hasFileSystemId = true;
+                const bool isDirectory = TSK_FS_IS_DIR_META(file->meta->type);
+                if (isDirectory) item.flags |= item_flag::kDirectory;
+                Describe(file, item);
+                if ((file->meta->flags & TSK_FS_META_FLAG_ALLOC) == 0)
+                    item.deletion = DeletionStatus(file->meta, item);
+                item.fileSystemMetadata = !isDirectory && record < kNtfsFirstUserRecord;
+                const std::int32_t id = snapshot_.Add(std::move(item));
+                if (isDirectory) folders.emplace(record, id);
+                parents.emplace_back(id, name->par_inode);
+                AddNamedStreams(file, id);
+            }
+            tsk_fs_file_close(file);
+            tsk_error_reset();
+        }
+        for (const auto& [id, parentRecord] : parents) {
+            const auto folder = folders.find(parentRecord);
+            // A folder that names itself its parent (the root does) or would
+            // close a cycle is no parent.
+            if (folder == folders.end() || folder->second == id || !snapshot_.SetParent(id, folder->second))
+                snapshot_.SetParent(id, LostPathsFolder());
+        }
+        return snapshot_.Count() - before;
+    }
+
+    // NTFS gives a file a name per namespace (the short DOS name beside
+    // the long one): the longest is the one Windows shows.
+    static const TSK_FS_META_NAME_LIST* LongestName(const TSK_FS_META_NAME_LIST* names) {
+        const TSK_FS_META_NAME_LIST* longest = nullptr;
+        std::size_t longestLength = 0;
+        for (const TSK_FS_META_NAME_LIST* name = names; name != nullptr; name = name->next) {
+            const std::size_t length = strnlen(name->name, sizeof name->name);
+            if (length == sizeof name->name || length <= longestLength) continue;
+            longest = name;
+            longestLength = length;
+        }
+        return longest;
+    }
+
+    // The folder that items whose folder is unknown go under, made once.
+    std::int32_t LostPathsFolder() {
+        if (orphanFolderPath_.empty()) orphanFolderPath_ = std::string(kOrphanFolder) + "/";
+        return ParentOf(orphanFolderPath_);
     }
 
     // An NTFS data attribute and its name as its record holds it: TSK drops
@@ -357,6 +478,7 @@ private:
     std::vector<SectorRun> runs_;
     std::optional<ExfatEntries> exfat_;
     std::optional<NtfsRecords> ntfs_;
+    std::int32_t unreadableRecords_ = 0;
 };
 
 }  // namespace
