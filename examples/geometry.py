@@ -6,8 +6,8 @@ Run:  xthost --script examples/geometry.py IMAGE
 """
 import xwf
 
-# The reference host's file-system codes (see xthost/README.md).
-FILE_SYSTEMS = {1: "FAT12", 2: "FAT16", 3: "FAT32", 4: "exFAT", 5: "NTFS", 6: "Ext2", 7: "Ext3", 8: "Ext4"}
+# The host's file-system codes for the common file systems.
+FILE_SYSTEMS = {1: "FAT12", 2: "FAT16", 3: "FAT32", 4: "exFAT", -1: "NTFS", -3: "Ext2", -4: "Ext3", -7: "Ext4"}
 
 
 def XT_About(window, reserved):

@@ -1,6 +1,5 @@
-// The file-system codes that XWF_GetVolumeInformation answers. The host's own
-// table (the vendor's codes for the common file systems are not known);
-// documented in the README.
+// The file-system codes that XWF_GetVolumeInformation answers, the host's
+// own numbers; a file system the host has no code for is 0 (unknown).
 #pragma once
 
 #include <cstdint>
@@ -15,17 +14,14 @@ inline constexpr std::int32_t kFat12 = 1;
 inline constexpr std::int32_t kFat16 = 2;
 inline constexpr std::int32_t kFat32 = 3;
 inline constexpr std::int32_t kExFat = 4;
-inline constexpr std::int32_t kNtfs = 5;
-inline constexpr std::int32_t kExt2 = 6;
-inline constexpr std::int32_t kExt3 = 7;
-inline constexpr std::int32_t kExt4 = 8;
-inline constexpr std::int32_t kHfs = 9;
-inline constexpr std::int32_t kHfsPlus = 10;
-inline constexpr std::int32_t kUfs1 = 11;
-inline constexpr std::int32_t kUfs2 = 12;
-inline constexpr std::int32_t kIso9660 = 13;
-inline constexpr std::int32_t kYaffs2 = 14;
-inline constexpr std::int32_t kApfs = 15;
+inline constexpr std::int32_t kCdfs = 8;
+inline constexpr std::int32_t kApfs = 12;  // known from one source only
+inline constexpr std::int32_t kNtfs = -1;
+inline constexpr std::int32_t kExt2 = -3;
+inline constexpr std::int32_t kExt3 = -4;
+inline constexpr std::int32_t kExt4 = -7;
+inline constexpr std::int32_t kUfs = -11;
+inline constexpr std::int32_t kHfsPlus = -13;
 inline constexpr std::int32_t kNtfsBitLocker = -15;
 inline constexpr std::int32_t kPhysicalDisk = -16;
 }  // namespace fs_code
