@@ -49,8 +49,8 @@ PY
 
 # The sample Ext4 volume with a folder whose size claims 4 GiB (its extents
 # back one block): TSK would read it block by block, for seconds to minutes;
-# it is refused with a warning instead. The root's refusal ends the walk;
-# lost+found's leaves the other items.
+# it is refused with a warning instead. The root's refusal ends the walk,
+# and the rest is read inode by inode; lost+found's leaves the other items.
 ext4=$(dirname "$sample")/sample-ext4.img
 # ext4_case NAME INODE EXPECTED_ITEMS EXPECTED_WARNING
 ext4_case() {
@@ -73,8 +73,10 @@ PY
     [ "$(wc -l <err)" = 1 ] || { fail "$1: not one warning"; cat err; }
     grep -qF "Volume 1, $1.img (Ext4): $3 items" out || { fail "$1: not $3 items"; cat out; }
 }
-ext4_case ext4-root-claims-4gib 2 1 \
-    "its folders could not all be read (Error in metadata structure (tsk_fs_dir_open_meta: folder 2 claims 4294963200 bytes, more than the file system's 4096 blocks hold)), 1 item(s) were read before TSK stopped"
+# The root's files and folders are read inode by inode after the walk has
+# stopped: five, and the folder for lost paths.
+ext4_case ext4-root-claims-4gib 2 7 \
+    "its folders could not all be read (Error in metadata structure (tsk_fs_dir_open_meta: folder 2 claims 4294963200 bytes, more than the file system's 4096 blocks hold)), 1 item(s) were read before TSK stopped, 5 more inode by inode"
 ext4_case ext4-folder-claims-4gib 11 6 \
     "folder 11 claims 4294963200 bytes, more than the file system's 4096 blocks hold: not read"
 

@@ -67,13 +67,17 @@ public:
         // NTFS keeps every file in its MFT: what the walk did not reach is
         // read there, record by record.
         std::int32_t recovered = 0;
-        if (ntfs_ && volume_.Refusal().empty() && (failed != 0 || !refused.empty() || unreadableRecords_ > 0)) {
-            recovered = RecoverNtfsRecords();
-        }
+        const bool damaged = failed != 0 || !refused.empty() || unreadableRecords_ > 0;
+        if (ntfs_ && volume_.Refusal().empty() && damaged) recovered = RecoverNtfsRecords();
+        // Ext keeps every file's inode in its tables: those the walk did
+        // not reach are read inode by inode.
+        const bool ext = TSK_FS_TYPE_ISEXT(fs_->ftype);
+        if (ext && volume_.Refusal().empty() && damaged) recovered = RecoverExtInodes();
         if (failed != 0 && volume_.Refusal().empty()) {
             std::string line = "its folders could not all be read (" + walkFailure + "), " + std::to_string(walked) +
                                " item(s) were read before TSK stopped";
             if (ntfs_) line += ", " + std::to_string(recovered) + " more record by record from the MFT";
+            if (ext) line += ", " + std::to_string(recovered) + " more inode by inode";
             volume_.Warn(std::move(line));
         }
         for (std::string& line : refused) volume_.Warn(std::move(line));
@@ -182,7 +186,8 @@ private:
         }
         const std::int32_t before = snapshot_.Count();
         std::vector<std::pair<std::int32_t, TSK_INUM_T>> parents;  // item, its parent's record
-        const std::uint64_t count = std::min<std::uint64_t>(ntfs_->RecordCount(), fs_->last_inum + 1);
+        // TSK's last address is its virtual folder of orphans.
+        const std::uint64_t count = std::min<std::uint64_t>(ntfs_->RecordCount(), TSK_FS_ORPHANDIR_INUM(fs_));
         for (TSK_INUM_T record = 0; record < count; ++record) {
             if (seen.count(record) != 0 || (record >= kNtfsFirstReservedRecord && record < kNtfsFirstUserRecord))
                 continue;
@@ -216,14 +221,103 @@ private:
             tsk_fs_file_close(file);
             tsk_error_reset();
         }
-        for (const auto& [id, parentRecord] : parents) {
-            const auto folder = folders.find(parentRecord);
-            // A folder that names itself its parent (the root does) or would
-            // close a cycle is no parent.
+        // Counted before the folder for lost paths may be made.
+        const std::int32_t added = snapshot_.Count() - before;
+        PlaceRecovered(parents, folders);
+        return added;
+    }
+
+    // The allocated inodes that the walk did not reach. Ext's inodes hold
+    // no names: an item is named by the entry of a folder found this way
+    // that lists it, else "Inode N", and goes under that folder (a folder
+    // without one under the folder its ".." names), else under the folder
+    // for lost paths. Returns the number of items added.
+    std::int32_t RecoverExtInodes() {
+        constexpr TSK_INUM_T kFirstFileInode = 11;  // below: the file system's own
+        std::unordered_set<TSK_INUM_T> seen;
+        std::unordered_map<TSK_INUM_T, std::int32_t> folders;
+        for (std::int32_t id = 0; id < snapshot_.Count(); ++id) {
+            const Item& item = *snapshot_.Find(id);
+            if (!item.hasFileSystemId) continue;
+            seen.insert(item.fileSystemId);
+            if (item.IsDirectory()) folders.emplace(item.fileSystemId, id);
+        }
+        std::vector<TSK_INUM_T> lost;
+        // TSK's last address is its virtual folder of orphans.
+        for (TSK_INUM_T inode = kFirstFileInode; inode < TSK_FS_ORPHANDIR_INUM(fs_); ++inode) {
+            if (seen.count(inode) != 0) continue;
+            TSK_FS_FILE* file = tsk_fs_file_open_meta(fs_, nullptr, inode);
+            const bool allocated = file != nullptr && file->meta != nullptr &&
+                                   (file->meta->flags & TSK_FS_META_FLAG_ALLOC) != 0 && file->meta->nlink > 0;
+            if (file != nullptr) tsk_fs_file_close(file);
+            tsk_error_reset();
+            if (allocated) lost.push_back(inode);
+        }
+        // Each lost folder's entries name what it holds, and its ".." the
+        // folder it is in.
+        std::unordered_map<TSK_INUM_T, std::pair<std::string, TSK_INUM_T>> names;  // inode: name, folder
+        std::unordered_map<TSK_INUM_T, TSK_INUM_T> folderParents;
+        for (const TSK_INUM_T inode : lost) {
+            TSK_FS_DIR* folder = tsk_fs_dir_open_meta(fs_, inode);
+            if (folder == nullptr) {
+                tsk_error_reset();
+                continue;
+            }
+            for (std::size_t i = 0; i < tsk_fs_dir_getsize(folder); ++i) {
+                const TSK_FS_NAME* name = tsk_fs_dir_get_name(folder, i);
+                if (name == nullptr || name->name == nullptr || (name->flags & TSK_FS_NAME_FLAG_ALLOC) == 0) continue;
+                if (std::strcmp(name->name, "..") == 0) folderParents.emplace(inode, name->meta_addr);
+                if (TSK_FS_ISDOT(name->name)) continue;
+                names.emplace(name->meta_addr, std::make_pair(std::string(name->name), inode));
+            }
+            tsk_fs_dir_close(folder);
+            tsk_error_reset();
+        }
+        const std::int32_t before = snapshot_.Count();
+        std::vector<std::pair<std::int32_t, TSK_INUM_T>> parents;  // item, its folder's inode (0: unknown)
+        for (const TSK_INUM_T inode : lost) {
+            TSK_FS_FILE* file = tsk_fs_file_open_meta(fs_, nullptr, inode);
+            if (file == nullptr || file->meta == nullptr) {
+                if (file != nullptr) tsk_fs_file_close(file);
+                tsk_error_reset();
+                continue;
+            }
+            const auto named = names.find(inode);
+            Item item;
+            item.name = ToUtf16(named != names.end() ? named->second.first : "Inode " + std::to_string(inode));
+            item.fileSystemId = inode;
+            item.hasFileSystemId = true;
+            const bool isDirectory = TSK_FS_IS_DIR_META(file->meta->type);
+            if (isDirectory) item.flags |= item_flag::kDirectory;
+            Describe(file, item);
+            const std::int32_t id = snapshot_.Add(std::move(item));
+            if (isDirectory) folders.emplace(inode, id);
+            TSK_INUM_T parent = 0;
+            if (named != names.end()) {
+                parent = named->second.second;
+            } else if (const auto up = folderParents.find(inode); up != folderParents.end()) {
+                parent = up->second;
+            }
+            parents.emplace_back(id, parent);
+            tsk_fs_file_close(file);
+            tsk_error_reset();
+        }
+        // Counted before the folder for lost paths may be made.
+        const std::int32_t added = snapshot_.Count() - before;
+        PlaceRecovered(parents, folders);
+        return added;
+    }
+
+    // Each recovered item goes into its folder when that is known, else
+    // under the folder for lost paths. A folder that names itself its
+    // parent (the root does) or would close a cycle is no parent.
+    void PlaceRecovered(const std::vector<std::pair<std::int32_t, TSK_INUM_T>>& parents,
+                        const std::unordered_map<TSK_INUM_T, std::int32_t>& folders) {
+        for (const auto& [id, parentAddress] : parents) {
+            const auto folder = folders.find(parentAddress);
             if (folder == folders.end() || folder->second == id || !snapshot_.SetParent(id, folder->second))
                 snapshot_.SetParent(id, LostPathsFolder());
         }
-        return snapshot_.Count() - before;
     }
 
     // NTFS gives a file a name per namespace (the short DOS name beside

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""NTFS read record by record: where TSK's folder walk stops at a damaged
-record, the rest of the MFT is read entry by entry, each item placed by its
-file name's parent reference, under "Path unknown" when that folder cannot
-be read; each unreadable record is said, the first few in full.
+"""Where TSK's folder walk stops, NTFS is read record by record and Ext
+inode by inode. NTFS: the rest of the MFT entry by entry, each item placed
+by its file name's parent reference, under "Path unknown" when that folder
+cannot be read; each unreadable record is said, the first few in full. Ext:
+every allocated inode the walk missed, named by a lost folder's entry or
+"Inode N".
 
-    ntfs_record_by_record_test.py XTHOST SAMPLE_NTFS_IMAGE INVENTORY_SCRIPT
+    record_by_record_test.py XTHOST SAMPLE_NTFS_IMAGE SAMPLE_EXT4_IMAGE INVENTORY_SCRIPT
 
-The cases break records of the sample NTFS volume the way damage_test.sh
-breaks its root: the first attribute's offset points past the record.
+The NTFS cases break records of the sample NTFS volume the way
+damage_test.sh breaks its root: the first attribute's offset points past the
+record; the Ext case gives the root folder a size of 4 GiB, which xthost
+refuses to read.
 """
 import os
 import re
@@ -17,7 +21,7 @@ import sys
 import tempfile
 import unittest
 
-XTHOST, SAMPLE, INVENTORY = sys.argv[1:4]
+XTHOST, SAMPLE, SAMPLE_EXT4, INVENTORY = sys.argv[1:5]
 ROOT, EXTEND = 5, 11
 
 
@@ -132,6 +136,38 @@ class RecordByRecord(unittest.TestCase):
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.assertEqual(done.returncode, 1)
         self.assertIn("The evidence is damaged: 1 warning(s) on standard error.", done.stdout)
+
+
+class InodeByInode(unittest.TestCase):
+    def test_a_root_that_cannot_be_read_loses_no_file(self):
+        with open(SAMPLE_EXT4, "rb") as file:
+            image = bytearray(file.read())
+        block = 1024 << struct.unpack_from("<I", image, 1024 + 0x18)[0]
+        inode_size = struct.unpack_from("<H", image, 1024 + 0x58)[0]
+        first_data_block = struct.unpack_from("<I", image, 1024 + 0x14)[0]
+        table = struct.unpack_from("<I", image, (first_data_block + 1) * block + 8)[0]
+        root = table * block + (2 - 1) * inode_size
+        struct.pack_into("<I", image, root + 4, 0xFFFFF000)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "root.img")
+            with open(path, "wb") as file:
+                file.write(image)
+            code, items, warnings = inventory(path)
+        self.assertEqual(code, 0)
+        # The folders name themselves by inode, their place by "..", and
+        # what they hold by its entries; the root's own files have lost
+        # their names and their folder.
+        self.assertEqual(items, {
+            "/": "<dir>",
+            "/Inode 11": "<dir>",            # lost+found
+            "/Inode 12": "<dir>",            # docs
+            "/Inode 12/report.txt": "71",
+            "/Path unknown": "<dir>",
+            "/Path unknown/Inode 14": "15",  # the link latest
+            "/Path unknown/Inode 15": "58",  # readme.txt
+        })
+        [warning] = warnings
+        self.assertIn("1 item(s) were read before TSK stopped, 5 more inode by inode", warning)
 
 
 if __name__ == "__main__":
