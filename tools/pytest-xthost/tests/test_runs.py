@@ -91,15 +91,48 @@ def test_a_refused_command_line_is_an_error(xthost, tmp_path):
         xthost.run(tmp_path / "any.img", options=["--no-such-option"])
 
 
-def test_the_fixtures_in_a_session_of_their_own(pytester, xthost_path):
-    pytester.makepyfile(test_inner="""
-        def test_inner(xthost, make_image):
-            results = xthost.run(make_image({"a.txt": "password"}, "ext4"))
-            assert results.exit.reason == "done"
-            assert results.warnings[0].startswith("no script to run")
-    """)
-    pytester.runpytest("-p", "no:cacheprovider", "--xthost=%s" % xthost_path).assert_outcomes(passed=1)
+def test_about_chooses_the_scripts_of_a_run_folder(xthost, make_image, tmp_path):
+    folder = tmp_path / "case"
+    about = xthost.about([SCRIPTS / "annotate.py"], folder)
+    assert about.exit.reason == "done" and about.operation is None and about.volumes == []
+    assert 'Running "About" functions for selected Python scripts:' in about.messages
+    assert "xthost: XT_About wrote %s" % (folder / "Python.cfg") in about.stderr.splitlines()
+    # The run folder's Python.cfg serves the next run.
+    results = xthost.run(make_image(FILES), options=["--run-folder", str(folder)])
+    assert results.report_tables == {"Passwords": ["/notes.txt", "/secret.txt"]}
+
+
+INNER_TEST = """
+def test_inner(xthost, make_image):
+    results = xthost.run(make_image({"a.txt": "password"}, "ext4"))
+    assert results.exit.reason == "done"
+    assert results.warnings[0].startswith("no script to run")
+"""
+
+
+@pytest.mark.parametrize("named_by", ["option", "ini", "environment"])
+def test_the_fixtures_in_a_session_of_their_own(pytester, monkeypatch, xthost_path, named_by):
+    pytester.makepyfile(test_inner=INNER_TEST)
+    arguments = ["-p", "no:cacheprovider"]
+    if named_by == "option":
+        arguments.append("--xthost=%s" % xthost_path)
+    elif named_by == "ini":
+        (pytester.path / "bin").mkdir()
+        (pytester.path / "bin" / "xthost").symlink_to(xthost_path)
+        pytester.makeini("[pytest]\nxthost = bin/xthost\n")
+    else:
+        monkeypatch.setenv("XTHOST", str(xthost_path))
+    pytester.runpytest(*arguments).assert_outcomes(passed=1)
+
+
+def test_a_session_without_xthost(pytester, monkeypatch):
+    pytester.makepyfile(test_inner=INNER_TEST)
+    monkeypatch.delenv("XTHOST", raising=False)
     # A test that needs xthost where there is none errs in its setup.
     missing = pytester.runpytest("-p", "no:cacheprovider", "--xthost=%s" % (pytester.path / "no-xthost"))
     missing.assert_outcomes(errors=1)
     missing.stdout.fnmatch_lines(["*xthost not found: * is no executable file*"])
+    monkeypatch.setenv("PATH", str(pytester.path))
+    nowhere = pytester.runpytest("-p", "no:cacheprovider")
+    nowhere.assert_outcomes(errors=1)
+    nowhere.stdout.fnmatch_lines(["*xthost not found: give --xthost PATH*"])
