@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +16,7 @@
 #include "xthost/evidence/file_time.h"
 #include "xthost/functions/handle_not_open.h"
 #include "xthost/functions/host.h"
+#include "xthost/run/config_notes.h"
 #include "xthost/run/entry_watch.h"
 #include "xthost/run/exit_reason.h"
 #include "xthost/run/failure_watch.h"
@@ -177,42 +176,6 @@ std::optional<RunFacts> RunOverEvidence(XTension& xtension, RunSettings settings
     return facts;
 }
 
-// A file's bytes and time of change, or nothing when it cannot be read
-// (there is none): a file written anew differs even with the same bytes.
-std::optional<std::string> FileState(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string state(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    std::error_code ignored;
-    state += std::to_string(std::filesystem::last_write_time(path, ignored).time_since_epoch().count());
-    return state;
-}
-
-// A run of Quillon without a script would do nothing, silently.
-void SayNoScripts(const std::string& config, bool exists, bool inRunFolder) {
-    std::fprintf(HostErrorStream(), "xthost: warning: no script to run: %s %s (give --script FILE%s)\n",
-                 config.c_str(), exists ? "lists none" : "does not exist",
-                 inRunFolder ? "" : ", or --run-folder DIR with a Python.cfg");
-}
-
-// Without a run folder Quillon reads the Python.cfg beside xthost, which
-// an earlier --about may have written: the run says whose scripts it runs.
-void SayScriptsBesideXthost(const std::string& config) {
-    std::fprintf(HostErrorStream(), "xthost: the scripts are those of %s (beside xthost)\n", config.c_str());
-}
-
-// XT_About wrote the examiner's choice of scripts: where, and who reads it.
-void SayAboutWrote(const std::string& config, bool inRunFolder) {
-    if (inRunFolder) {
-        std::fprintf(HostErrorStream(), "xthost: XT_About wrote %s\n", config.c_str());
-    } else {
-        std::fprintf(HostErrorStream(),
-                     "xthost: XT_About wrote %s (beside xthost): every run without --script or --run-folder "
-                     "runs its scripts; --run-folder DIR keeps a choice apart\n",
-                     config.c_str());
-    }
-}
-
 // The run itself: the X-Tension loaded and called, in this process (the
 // run folder's xthost, or the one started without a run folder).
 int RunHere(const Options& options, ResultsFile& results, bool inRunFolder) {
@@ -251,7 +214,7 @@ int RunHere(const Options& options, ResultsFile& results, bool inRunFolder) {
     RunSettings settings;
     // Quillon's scripts are read before XT_Init imports them.
     const std::string config = (std::filesystem::path(ExecutableFolder()) / "Python.cfg").string();
-    const std::optional<std::string> configBefore = FileState(config);
+    const std::optional<std::string> configBefore = ConfigState(config);
     if (QuillonVersionOf(reinterpret_cast<const void*>(xtension.Init))) {
         const std::vector<std::string> listed = ListedScripts(config);
         if (listed.empty() && !options.about) SayNoScripts(config, configBefore.has_value(), inRunFolder);
@@ -285,7 +248,7 @@ int RunHere(const Options& options, ResultsFile& results, bool inRunFolder) {
     messages.EndLine();
     messages.lineEnded = nullptr;
     messages.markedLineWritten = nullptr;
-    if (options.about && FileState(config) != configBefore) SayAboutWrote(config, inRunFolder);
+    if (options.about && ConfigState(config) != configBefore) SayAboutWrote(config, inRunFolder);
     int code = runExit.code;
     if (facts) {
         facts->linesFailingRun = watch.Failures();
