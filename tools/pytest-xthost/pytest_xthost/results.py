@@ -211,7 +211,7 @@ class Results:
             events=_records(Event, raw.get("events")), output=_records(OutputLine, raw.get("output")),
             failed_statements=FailedStatements(failed.get("lines", 0),
                                                _records(FailedStatementGroup, failed.get("groups"))),
-            lines_failing_run=raw.get("lines_failing_run", 0), exit=Exit(**raw["exit"]),
+            lines_failing_run=raw.get("lines_failing_run", 0), exit=_records(Exit, [raw["exit"]])[0],
             script_warnings=list(raw.get("script_warnings") or []), returncode=returncode, stdout=stdout,
             stderr=stderr, command=list(command or []))
 

@@ -38,7 +38,7 @@ DOCUMENT = {
                 "volume": 1, "item": 2, "path": "/a.txt", "offset": -1, "description": "seen"}],
     "output": [{"stream": "stderr", "text": "Traceback (most recent call last):"}],
     "failed_statements": {"lines": 0, "groups": []}, "lines_failing_run": 0,
-    "exit": {"code": 0, "reason": "done", "text": None},
+    "exit": {"code": 0, "reason": "done", "text": None, "a_member_of_a_later_xthost": 2},
     "script_warnings": [],
 }
 
