@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "xthost/run/run_folder.h"
 #include "xthost/run/script_check.h"
 #include "xthost/run/search.h"
+#include "xthost/terminal/input_dialog.h"
 #include "xthost/terminal/message_window.h"
 #include "xthost/terminal/screen.h"
 #include "xthost/text.h"
@@ -120,6 +124,89 @@ TEST(MessageWindow, OneLinePerMessageUnlessAppended) {
                   window.WriteLines("summary\n");
               }),
               "open\nsummary\n");
+}
+
+// Quillon writes every message of a script after the script's name, a
+// continuation too: the joined line names the script once.
+TEST(MessageWindow, AContinuationJoinsWithoutASecondScriptName) {
+    static const struct {
+        const char16_t* first;
+        const char16_t* continuation;
+        const char* shown;
+    } cases[] = {
+        {u"entropy.py: file 7: ", u"entropy.py: 7.9 bits", "entropy.py: file 7: 7.9 bits\n"},
+        // Another script's name, or a name in the middle, is text.
+        {u"entropy.py: a ", u"other.py: b", "entropy.py: a other.py: b\n"},
+        {u"entropy.py: a ", u"b entropy.py: c", "entropy.py: a b entropy.py: c\n"},
+        // A line that does not start with a script's name keeps what follows.
+        {u"Status: ", u"Status: done", "Status: Status: done\n"},
+        {u"entropy.py:no space ", u"entropy.py:no space", "entropy.py:no space entropy.py:no space\n"},
+        {u".py: a", u".py: b", ".py: a.py: b\n"},
+    };
+    static std::size_t index;
+    for (index = 0; index < std::size(cases); ++index) {
+        EXPECT_EQ(MessagesOf([](xthost::MessageWindow& window) {
+                      window.Output(cases[index].first, 0);
+                      window.Output(cases[index].continuation, 0x01);
+                  }),
+                  cases[index].shown)
+            << index;
+    }
+    // The line reported whole (the results file, --fail-on) is the same.
+    static std::vector<std::string> lines;
+    lines.clear();
+    MessagesOf([](xthost::MessageWindow& window) {
+        window.lineEnded = [](const std::string& line) { lines.push_back(line); };
+        window.Output(u"hits.py: 3 hits", 0);
+        window.Output(u"hits.py: , 2 of them deleted", 0x01);
+        window.Output(u"hits.py: , 1 in slack\n", 0x01);
+        window.Output(u"hits.py: next", 0);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"hits.py: 3 hits, 2 of them deleted, 1 in slack", "hits.py: next"}));
+}
+
+// XWF_GetUserInput at the terminal: the prompt with its preset, and a
+// number asked for again until the answer is one.
+TEST(InputDialog, ShowsThePresetAndAsksAgainForANumber) {
+    static const struct {
+        const char* prompt;
+        const char* preset;
+        bool number;
+        const char* typed;
+        std::optional<std::string> answer;
+        const char* shown;
+    } cases[] = {
+        {"Name?", "", false, "Ann\n", "Ann", "Name?: "},
+        {"Name?", "Ann", false, "\n", "", "Name? [Ann]: "},
+        {"Name?", "Ann", false, "Bob\r\n", "Bob", "Name? [Ann]: "},
+        {"How many?", "", true, "12\n", "12", "How many?: "},
+        {"How many?", "", true, "ten\n0\n7\n", "7",
+         "How many?: \"ten\" is not a positive number; an empty line cancels.\n"
+         "How many?: \"0\" is not a positive number; an empty line cancels.\nHow many?: "},
+        {"How many?", "", true, "-3\n\n", "",
+         "How many?: \"-3\" is not a positive number; an empty line cancels.\nHow many?: "},
+        // The input ends (Ctrl-D): cancelled, and the next output starts a line.
+        {"Name?", "", false, "", std::nullopt, "Name?: \n"},
+        {"How many?", "", true, "x", std::nullopt,
+         "How many?: \"x\" is not a positive number; an empty line cancels.\nHow many?: \n"},
+        // The X-Tension's text cannot move the cursor.
+        {"two\nlines", "a\rb", false, "\n", "", "two\xE2\x90\x8Alines [a\xE2\x90\x8D" "b]: "},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.typed);
+        std::istringstream in(one.typed);
+        char* shown = nullptr;
+        std::size_t size = 0;
+        std::FILE* out = open_memstream(&shown, &size);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(xthost::AskAtTerminal(one.prompt, one.preset, one.number, in, out), one.answer);
+        std::fclose(out);
+        EXPECT_EQ(std::string(shown, size), one.shown);
+        std::free(shown);
+    }
+    for (const char* number : {"1", "007", "999999999999999999"}) EXPECT_TRUE(xthost::IsPositiveNumber(number));
+    for (const char* other : {"", "0", "000", "-1", "+1", "1.5", " 1", "1000000000000000000"})
+        EXPECT_FALSE(xthost::IsPositiveNumber(other)) << other;
 }
 
 // What a message holds inside it stays in its line, marked: no text passes

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/xthost/captured_host_errors.h"
 #include "tests/xthost/sample_evidence.h"
+#include "xthost/functions/handle_not_open.h"
 #include "xthost/evidence/item_data.h"
 #include "xthost/functions/xwf_functions.h"
 #include "xthost/text.h"
@@ -144,6 +148,59 @@ TEST_F(HostFunctions, ClosedAndUnknownHandlesReadNothing) {
         std::int64_t start = 0;
         EXPECT_EQ(XWF_GetBlock(handle, &start, nullptr), 0);
     }
+}
+
+// A handle that names nothing is answered as nothing, but the real host's
+// behaviour is undefined: xthost says so, once per call site, so that a
+// loop over every item gives one line.
+TEST_F(HostFunctions, AHandleThatIsNotOpenIsSaidOncePerCallSite) {
+    xthost::ForgetHandleCallSites();
+    CapturedHostErrors errors;
+    std::uint8_t buffer[16];
+    // One call site of a script, reached from two places of the X-Tension.
+    xthost::SetScriptCallSite([] { return std::string("entropy.py:14"); });
+    for (std::uintptr_t id = 7; id < 10; ++id) EXPECT_EQ(XWF_Read(reinterpret_cast<void*>(id), 0, buffer, 16), 0u);
+    EXPECT_EQ(XWF_Read(reinterpret_cast<void*>(12), 0, buffer, 16), 0u);
+    // The same line of the script calling another function is another site.
+    EXPECT_EQ(XWF_GetProp(reinterpret_cast<void*>(0x300000000), 1, nullptr), -1);
+    // Open handles and null (no handle at all) are no fault.
+    EXPECT_EQ(XWF_Read(sample.VolumeHandle(), 0, buffer, 16), 16u);
+    EXPECT_EQ(XWF_Read(nullptr, 0, buffer, 16), 0u);
+    xthost::SetScriptCallSite(nullptr);
+    EXPECT_EQ(errors.Text(),
+              "xthost: XWF_Read at entropy.py:14: 0x7 is not an open handle (an item ID?); answered as nothing here, "
+              "undefined in the real host (said once for this call)\n"
+              "xthost: XWF_GetProp at entropy.py:14: 0x300000000 is not an open handle; answered as nothing here, "
+              "undefined in the real host (said once for this call)\n");
+}
+
+TEST_F(HostFunctions, WithoutAScriptTheCallSiteIsTheReturnAddress) {
+    xthost::ForgetHandleCallSites();
+    CapturedHostErrors errors;
+    std::uint8_t buffer[16];
+    void* closed = OpenItem(u"/Documents/notes.txt");
+    xthost::Host::Instance().Handles().Close(closed);
+    for (int turn = 0; turn < 3; ++turn) XWF_Read(closed, 0, buffer, 16);  // one site
+    XWF_Read(closed, 0, buffer, 16);                                       // another
+    char16_t name[256];
+    XWF_GetVolumeName(reinterpret_cast<void*>(3), name, 1);
+    XWF_GetSize(reinterpret_cast<void*>(3), nullptr);
+    XWF_GetVolumeInformation(reinterpret_cast<void*>(3), nullptr, nullptr, nullptr, nullptr, nullptr);
+    XWF_GetSectorContents(reinterpret_cast<void*>(3), 0, name, nullptr);
+    EXPECT_EQ(XWF_OpenItem(reinterpret_cast<void*>(3), 1, 0), nullptr);
+    const std::string text = errors.Text();
+    const std::regex line("xthost: (XWF_\\w+) at 0x[0-9a-f]+: 0x[0-9a-f]+ is not an open handle( \\(an item ID\\?\\))?; "
+                          "answered as nothing here, undefined in the real host \\(said once for this call\\)");
+    std::vector<std::string> functions;
+    std::istringstream lines(text);
+    for (std::string one; std::getline(lines, one);) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(one, match, line)) << one;
+        functions.push_back(match[1]);
+    }
+    EXPECT_EQ(functions, (std::vector<std::string>{"XWF_Read", "XWF_Read", "XWF_GetVolumeName", "XWF_GetSize",
+                                                   "XWF_GetVolumeInformation", "XWF_GetSectorContents",
+                                                   "XWF_OpenItem"}));
 }
 
 TEST_F(HostFunctions, PropertiesOfItemVolumeAndEvidenceHandles) {

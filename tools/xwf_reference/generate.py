@@ -233,12 +233,19 @@ never by a relative name. Every `XT_Init` imports the scripts anew from their
 files into a fresh main namespace.
 
 **Other processes.** The scripts run inside the host's process, where
-`sys.executable` is the host's program, not a Python. `multiprocessing` with
-the spawn start method (the only one on Windows) starts `sys.executable` for
-its workers, so inside the host they never report back and the run hangs.
-Use threads (`threading`, `concurrent.futures.ThreadPoolExecutor`) for work
-that waits, or `subprocess` with a Python of your own for work that needs a
-process of its own; such a process cannot `import xwf`.
+`sys.executable` is no Python of Quillon's: inside X-Ways Forensics on
+Windows it is the host's own program, in `xthost` on Linux whatever
+`python3` comes first on `PATH` (empty when there is none). `multiprocessing`
+with the spawn start method (the only one on Windows) starts
+`sys.executable` for its workers, so inside X-Ways it starts the host
+again. Call `multiprocessing.set_executable` with the Python of the CPython
+that Quillon loaded (`os.path.join(sys.base_prefix, "python.exe")` on
+Windows, `os.path.join(sys.base_prefix, "bin", "python%d.%d" %
+sys.version_info[:2])` on Linux), use the spawn start method, and keep the
+workers' functions in a module that does not import `xwf`, which exists
+only inside the host (see the README's "Writing a script"). Threads
+(`threading`, `concurrent.futures.ThreadPoolExecutor`) suit work that
+waits; no other process can `import xwf`.
 """
 
 

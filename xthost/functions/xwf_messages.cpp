@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "xthost/functions/contract_fault.h"
 #include "xthost/functions/xwf_support.h"
+#include "xthost/terminal/input_dialog.h"
 #include "xthost/terminal/screen.h"
 #include "xthost/text.h"
 
@@ -35,28 +38,33 @@ const char* InputContractFault(const char16_t* buffer, std::uint32_t bufferUnits
 // The number typed, -1 for anything but a positive number.
 std::int64_t PositiveNumber(const std::u16string& answer) {
     const std::string digits = ToUtf8(answer);
-    if (digits.empty() || digits.size() > 18 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return -1;
-    const std::int64_t number = std::stoll(digits);
-    return number > 0 ? number : -1;
+    return IsPositiveNumber(digits) ? std::stoll(digits) : -1;
 }
 
 // The examiner's answer: the next --input, else a line typed at the
-// terminal (the prompt shown on the host's error stream), else nothing, as
-// a cancelled dialog gives.
-bool NextAnswer(const char16_t* prompt, std::u16string& answer) {
+// terminal (the prompt shown on the host's error stream, on a line of its
+// own: an open message line is ended first and the progress bar lifted),
+// else nothing, as a cancelled dialog gives.
+bool NextAnswer(const char16_t* prompt, const std::u16string& preset, bool number, std::u16string& answer) {
     Host& host = Host::Instance();
     if (host.inputsUsed < host.inputs.size()) {
         answer = host.inputs[host.inputsUsed++];
         return true;
     }
     if (isatty(STDIN_FILENO) == 0) return false;
-    std::fprintf(HostErrorStream(), "%s: ", ToUtf8(TextArgument(prompt)).c_str());
-    std::fflush(HostErrorStream());
-    std::string line;
-    if (!std::getline(std::cin, line)) return false;
-    answer = ToUtf16(line);
+    {
+        std::lock_guard lock(ScreenMutex());
+        host.Messages().EndLine();
+        host.Progress().Lift();
+    }
+    std::optional<std::string> typed =
+        AskAtTerminal(ToUtf8(TextArgument(prompt)), ToUtf8(preset), number, std::cin, HostErrorStream());
+    {
+        std::lock_guard lock(ScreenMutex());
+        host.Progress().Restore();
+    }
+    if (!typed) return false;
+    answer = ToUtf16(*typed);
     return true;
 }
 
@@ -80,7 +88,7 @@ std::int64_t XWF_GetUserInput(const char16_t* prompt, char16_t* buffer, std::uin
             buffer != nullptr && bufferUnits > 0 ? std::u16string(buffer, BoundedLength(buffer, bufferUnits - 1))
                                                  : std::u16string();
         std::u16string answer;
-        if (!NextAnswer(prompt, answer)) return -1;
+        if (!NextAnswer(prompt, preset, (flags & kPositiveNumber) != 0, answer)) return -1;
         if ((flags & kPositiveNumber) != 0) return PositiveNumber(answer);
         if (answer.empty()) answer = preset;
         if (answer.empty() && (flags & kEmptyAllowed) == 0) return -1;

@@ -9,6 +9,7 @@
 
 #include "xthost/evidence/item_text.h"
 #include "xthost/functions/contract_fault.h"
+#include "xthost/functions/handle_not_open.h"
 #include "xthost/functions/xwf_support.h"
 
 using namespace xthost;
@@ -30,8 +31,8 @@ void ReportCloseFault(const char* what, void* handle) {
     ReportContractFault("XWF_Close", fault);
 }
 
-void* Open(void* volumeHandle, std::int32_t itemId, std::uint32_t flags) {
-    const HandleTarget* target = TargetOf(volumeHandle);
+void* Open(void* volumeHandle, std::int32_t itemId, std::uint32_t flags, const void* caller) {
+    const HandleTarget* target = OpenTargetOf(volumeHandle, "XWF_OpenItem", caller);
     if (target == nullptr || target->kind != HandleKind::kVolume) return nullptr;
     // No alternative data and no PDF conversion here: the host fails such
     // opens. Preferring alternative data (0x0008) falls back to the data.
@@ -56,7 +57,8 @@ void* Open(void* volumeHandle, std::int32_t itemId, std::uint32_t flags) {
 }  // namespace
 
 void* XWF_OpenItem(void* volume, std::int32_t itemId, std::uint32_t flags) {
-    return Guarded<void*>(nullptr, [&] { return Open(volume, itemId, flags); });
+    const void* caller = __builtin_return_address(0);
+    return Guarded<void*>(nullptr, [&] { return Open(volume, itemId, flags, caller); });
 }
 
 void XWF_Close(void* volumeOrItem) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "xthost/evidence/file_system_codes.h"
+#include "xthost/functions/handle_not_open.h"
 #include "xthost/functions/xwf_support.h"
 #include "xthost/text.h"
 
@@ -96,8 +97,7 @@ std::int64_t ItemProperty(const HandleTarget& target, std::uint32_t property) {
     }
 }
 
-std::int64_t Property(void* handle, std::uint32_t property) {
-    const HandleTarget* target = TargetOf(handle);
+std::int64_t Property(const HandleTarget* target, std::uint32_t property) {
     if (target == nullptr) return Unavailable(property);
     switch (target->kind) {
         case HandleKind::kEvidence: return EvidenceProperty(*target, property);
@@ -127,13 +127,16 @@ std::int64_t XWF_GetSize(void* volumeOrItem, void* optional) {
     // No option: the physical size; 1: the logical size; 2: the valid data length.
     auto option = reinterpret_cast<std::uintptr_t>(optional);
     std::uint32_t property = option == 1 ? kLogicalSize : option == 2 ? kValidDataLength : kPhysicalSize;
-    return Guarded<std::int64_t>(-1, [&] { return Property(volumeOrItem, property); });
+    const void* caller = __builtin_return_address(0);
+    return Guarded<std::int64_t>(
+        -1, [&] { return Property(OpenTargetOf(volumeOrItem, "XWF_GetSize", caller), property); });
 }
 
 void XWF_GetVolumeName(void* volume, char16_t* name, std::uint32_t nameType) {
+    const void* caller = __builtin_return_address(0);
     Guarded([&] {
         if (name == nullptr) return;
-        const HandleTarget* target = TargetOf(volume);
+        const HandleTarget* target = OpenTargetOf(volume, "XWF_GetVolumeName", caller);
         std::u16string text;
         if (target != nullptr && target->kind == HandleKind::kVolume) text = target->volume->Name(nameType);
         if (target != nullptr && target->kind == HandleKind::kEvidence) text = target->evidence->Name(nameType);
@@ -144,9 +147,10 @@ void XWF_GetVolumeName(void* volume, char16_t* name, std::uint32_t nameType) {
 void XWF_GetVolumeInformation(void* volume, std::int32_t* fileSystem, std::uint32_t* bytesPerSector,
                               std::uint32_t* sectorsPerCluster, std::int64_t* clusterCount,
                               std::int64_t* firstClusterSectorNo) {
+    const void* caller = __builtin_return_address(0);
     Guarded([&] {
         VolumeGeometry geometry;
-        const HandleTarget* target = TargetOf(volume);
+        const HandleTarget* target = OpenTargetOf(volume, "XWF_GetVolumeInformation", caller);
         if (target != nullptr && target->kind == HandleKind::kVolume) geometry = target->volume->Geometry();
         if (target != nullptr && target->kind == HandleKind::kEvidence) {
             const Evidence& evidence = *target->evidence;
@@ -165,11 +169,12 @@ void XWF_GetVolumeInformation(void* volume, std::int32_t* fileSystem, std::uint3
 }
 
 std::int32_t XWF_GetSectorContents(void* volume, std::int64_t sector, char16_t* description, std::int32_t* itemId) {
+    const void* caller = __builtin_return_address(0);
     return Guarded<std::int32_t>(0, [&] {
         std::u16string text;
         std::int32_t owner = -1;
         bool belongs = false;
-        const HandleTarget* target = TargetOf(volume);
+        const HandleTarget* target = OpenTargetOf(volume, "XWF_GetSectorContents", caller);
         if (target != nullptr && target->kind == HandleKind::kVolume) {
             belongs = target->volume->DescribeSector(sector, text, owner);
         } else if (target != nullptr && target->kind == HandleKind::kEvidence) {
@@ -182,10 +187,11 @@ std::int32_t XWF_GetSectorContents(void* volume, std::int64_t sector, char16_t* 
 }
 
 std::uint32_t XWF_Read(void* volumeOrItem, std::int64_t offset, std::uint8_t* buffer, std::uint32_t byteCount) {
+    const void* caller = __builtin_return_address(0);
     return Guarded<std::uint32_t>(0, [&]() -> std::uint32_t {
         if (buffer == nullptr) return 0;
         std::uint32_t got = 0;
-        const HandleTarget* target = TargetOf(volumeOrItem);
+        const HandleTarget* target = OpenTargetOf(volumeOrItem, "XWF_Read", caller);
         if (target != nullptr) {
             switch (target->kind) {
                 case HandleKind::kEvidence: got = target->evidence->Read(offset, buffer, byteCount); break;
@@ -244,5 +250,8 @@ XwfBool XWF_SetBlock(void* volume, std::int64_t start, std::int64_t end) {
 }
 
 std::int64_t XWF_GetProp(void* volumeOrItem, std::uint32_t property, void*) {
-    return Guarded<std::int64_t>(Unavailable(property), [&] { return Property(volumeOrItem, property); });
+    const void* caller = __builtin_return_address(0);
+    return Guarded<std::int64_t>(Unavailable(property), [&] {
+        return Property(OpenTargetOf(volumeOrItem, "XWF_GetProp", caller), property);
+    });
 }

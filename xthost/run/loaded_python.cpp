@@ -4,6 +4,7 @@
 #include <link.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace xthost {
 namespace {
@@ -62,6 +63,73 @@ std::optional<std::string> LoadedPythonVersion() {
     std::optional<std::string> version = getVersion != nullptr ? VersionWord(getVersion()) : std::nullopt;
     dlclose(library);
     return version;
+}
+
+namespace {
+
+// The functions of the C API that PythonCallSite uses, from the libpython
+// that the X-Tension made global (Quillon loads it so, for extension
+// modules); all null until it is loaded.
+struct PythonApi {
+    using Object = void;
+    int (*isInitialized)() = nullptr;
+    int (*gilStateCheck)() = nullptr;
+    void* (*thisThreadState)() = nullptr;
+    Object* (*currentFrame)() = nullptr;
+    int (*frameLine)(Object*) = nullptr;
+    Object* (*frameCode)(Object*) = nullptr;
+    Object* (*attribute)(Object*, const char*) = nullptr;
+    const char* (*utf8)(Object*) = nullptr;
+    void (*decRef)(Object*) = nullptr;
+    Object* (*errorOccurred)() = nullptr;
+    void (*clearError)() = nullptr;
+
+    bool Found() const { return clearError != nullptr; }
+};
+
+template <typename Function>
+bool Look(Function& function, const char* name) {
+    function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+    return function != nullptr;
+}
+
+PythonApi FindPythonApi() {
+    PythonApi api;
+    bool all = Look(api.isInitialized, "Py_IsInitialized") && Look(api.gilStateCheck, "PyGILState_Check") &&
+               Look(api.thisThreadState, "PyGILState_GetThisThreadState") &&
+               Look(api.currentFrame, "PyEval_GetFrame") && Look(api.frameLine, "PyFrame_GetLineNumber") &&
+               Look(api.frameCode, "PyFrame_GetCode") && Look(api.attribute, "PyObject_GetAttrString") &&
+               Look(api.utf8, "PyUnicode_AsUTF8") && Look(api.decRef, "Py_DecRef") &&
+               Look(api.errorOccurred, "PyErr_Occurred") && Look(api.clearError, "PyErr_Clear");
+    return all ? api : PythonApi{};
+}
+
+}  // namespace
+
+std::string PythonCallSite() {
+    // Looked up until a libpython is there, then kept (it is never unloaded).
+    static PythonApi api;
+    if (!api.Found()) api = FindPythonApi();
+    if (!api.Found() || api.isInitialized() == 0) return {};
+    // The calling thread must hold the GIL: its own thread state, current.
+    if (api.thisThreadState() == nullptr || api.gilStateCheck() == 0) return {};
+    // An exception on its way up is left alone (the lookup below might set one).
+    if (api.errorOccurred() != nullptr) return {};
+    void* frame = api.currentFrame();
+    if (frame == nullptr) return {};
+    const int line = api.frameLine(frame);
+    void* code = api.frameCode(frame);
+    if (code == nullptr) return {};
+    void* fileName = api.attribute(code, "co_filename");
+    api.decRef(code);
+    std::string site;
+    if (fileName != nullptr) {
+        const char* text = api.utf8(fileName);
+        if (text != nullptr) site = std::filesystem::path(text).filename().string() + ":" + std::to_string(line);
+        api.decRef(fileName);
+    }
+    api.clearError();
+    return site;
 }
 
 }  // namespace xthost

@@ -27,4 +27,11 @@ std::optional<std::string> VersionWord(const char* text);
 // the X-Tension that brought it is never unloaded.
 std::optional<std::string> LoadedPythonVersion();
 
+// The file name and line of the script's statement that makes the current
+// call ("entropy.py:14"): the innermost Python frame of the calling thread,
+// asked of the process's libpython; empty when no Python runs there, the
+// thread does not hold the GIL or runs no Python code. Looks up nothing in
+// the frame but its code's file name and its line.
+std::string PythonCallSite();
+
 }  // namespace xthost

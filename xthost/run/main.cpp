@@ -14,7 +14,9 @@
 
 #include "xthost/evidence/evidence.h"
 #include "xthost/evidence/file_time.h"
+#include "xthost/functions/handle_not_open.h"
 #include "xthost/functions/host.h"
+#include "xthost/run/config_notes.h"
 #include "xthost/run/entry_watch.h"
 #include "xthost/run/exit_reason.h"
 #include "xthost/run/failure_watch.h"
@@ -181,8 +183,9 @@ std::optional<RunFacts> RunOverEvidence(XTension& xtension, RunSettings settings
     return facts;
 }
 
-// The run itself: the X-Tension loaded and called, in this process.
-int RunHere(const Options& options, ResultsFile& results) {
+// The run itself: the X-Tension loaded and called, in this process (the
+// run folder's xthost, or the one started without a run folder).
+int RunHere(const Options& options, ResultsFile& results, bool inRunFolder) {
     auto finishResults = [&results](int code) {
         std::string failure;
         if (results.Finish(runExit, failure)) return code;
@@ -217,9 +220,13 @@ int RunHere(const Options& options, ResultsFile& results) {
     ScriptHashes scripts;
     RunSettings settings;
     // Quillon's scripts are read before XT_Init imports them.
+    const std::string config = (std::filesystem::path(ExecutableFolder()) / "Python.cfg").string();
+    const std::optional<std::string> configBefore = ConfigState(config);
     if (QuillonVersionOf(reinterpret_cast<const void*>(xtension.Init))) {
-        std::vector<std::string> warnings = CheckScripts(
-            ListedScripts((std::filesystem::path(ExecutableFolder()) / "Python.cfg").string()), CalledEntryPoints(options));
+        const std::vector<std::string> listed = ListedScripts(config);
+        if (listed.empty() && !options.about) SayNoScripts(config, configBefore.has_value(), inRunFolder);
+        if (!listed.empty() && !inRunFolder) SayScriptsBesideXthost(config);
+        std::vector<std::string> warnings = CheckScripts(listed, CalledEntryPoints(options));
         for (const std::string& warning : warnings)
             std::fprintf(HostErrorStream(), "xthost: warning: %s\n", warning.c_str());
         results.SetScriptWarnings(std::move(warnings));
@@ -235,6 +242,8 @@ int RunHere(const Options& options, ResultsFile& results) {
             provenance.pythonVersion = LoadedPythonVersion();
         };
     }
+    // A bad handle is said at the script's line that used it.
+    SetScriptCallSite(PythonCallSite);
     std::optional<RunFacts> facts;
     {
         OutputCapture capture(messages);
@@ -246,6 +255,7 @@ int RunHere(const Options& options, ResultsFile& results) {
     messages.EndLine();
     messages.lineEnded = nullptr;
     messages.markedLineWritten = nullptr;
+    if (options.about && ConfigState(config) != configBefore) SayAboutWrote(config, inRunFolder);
     int code = runExit.code;
     if (facts) {
         facts->linesFailingRun = watch.Failures();
@@ -314,7 +324,7 @@ int main(int argc, char** argv) {
         results.Abandon();
         return supervised;
     }
-    int code = RunHere(options, results);
+    int code = RunHere(options, results, inRunFolder);
     std::fflush(nullptr);
     RunEnded(code);
     return code;

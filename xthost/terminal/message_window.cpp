@@ -49,6 +49,17 @@ std::string Visible(std::string_view bytes) {
     return WithControlPictures(bytes);
 }
 
+// Quillon starts each of a script's messages with the script's file name
+// ("tagging.py: "), continuations too: the part of a line's first message
+// up to its first ": " when that part names a .py file; else nothing.
+std::string_view ScriptPrefix(std::string_view line) {
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string_view::npos) return {};
+    const std::string_view name = line.substr(0, colon);
+    if (name.size() <= 3 || name.substr(name.size() - 3) != ".py") return {};
+    return line.substr(0, colon + 2);
+}
+
 }  // namespace
 
 void MessageWindow::Output(std::u16string_view text, std::uint32_t flags) {
@@ -63,6 +74,12 @@ void MessageWindow::Output(std::u16string_view text, std::uint32_t flags) {
         CloseLine();
     }
     std::string utf8 = ToUtf8(WithControlPictures(text));
+    // A continuation joins its line as one text: the script's name that
+    // begins the line is not repeated in the middle of it.
+    if (lineOpen_) {
+        const std::string_view prefix = ScriptPrefix(line_);
+        if (!prefix.empty() && std::string_view(utf8).substr(0, prefix.size()) == prefix) utf8.erase(0, prefix.size());
+    }
     bytes += utf8;
     line_ += utf8;
     bool started = !lineOpen_;

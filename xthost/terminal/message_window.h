@@ -25,7 +25,8 @@ public:
 
     // One message; a single line feed (or CR LF) at its end is the line's
     // own end. Control characters inside it are shown marked (a line feed
-    // as "␊"), never as a new line.
+    // as "␊"), never as a new line. A continuation that starts with the
+    // script's name that begins its line ("tagging.py: ") joins it without.
     void Output(std::u16string_view text, std::uint32_t flags);
     // Ends the open line, if any, before other output.
     void EndLine();

@@ -1,0 +1,2 @@
+# The plugin's own tests run it in inner pytest sessions too.
+pytest_plugins = ["pytester"]
