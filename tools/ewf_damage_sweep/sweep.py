@@ -4,7 +4,8 @@ sections' contents) of an EWF segment set, one bit per case, runs xthost
 over each damaged copy and sorts what came of it:
 
 - refused: xthost would not read the set (exit code 2);
-- read true: every item hashes as over the intact set;
+- read true: every item hashes as over the intact set (with or without a
+  word of damage, which may lie where no item is);
 - damage reported: some items hash otherwise, and the run said so (a
   damaged range or a damage warning);
 - SILENTLY WRONG: some items hash otherwise, and nothing was said.
@@ -64,9 +65,10 @@ def run(xthost, xtension, first, options):
 def judge(baseline, code, results):
     if code == 2 or results is None or not results["volumes"]:
         return "refused"
+    said = bool(results["damaged_ranges"] or results["damage_warnings"])
     if hashes(results) == baseline:
-        return "read true"
-    if results["damaged_ranges"] or results["damage_warnings"]:
+        return "read true, damage said" if said else "read true"
+    if said:
         return "damage reported"
     return "SILENTLY WRONG"
 
@@ -115,6 +117,7 @@ def main():
                 for step in range(0, max(size - DESCRIPTOR, 0), max((size - DESCRIPTOR) // 16, 1)):
                     cases.append((segment, number, kind, at + DESCRIPTOR + step, step % 8, f"content byte {step}"))
     tally = {}
+    sections_tally = {}
     wrong = []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         for options in ([], ["--allow-incomplete"]):
@@ -124,6 +127,9 @@ def main():
                 mode = "--allow-incomplete" if options else "plain"
                 tally.setdefault(mode, {}).setdefault(verdict, 0)
                 tally[mode][verdict] += 1
+                section = described[2].decode(errors="replace")
+                sections_tally.setdefault((mode, section), {}).setdefault(verdict, 0)
+                sections_tally[(mode, section)][verdict] += 1
                 if verdict == "SILENTLY WRONG":
                     _, number, kind, offset, bit, where = described
                     wrong.append(f"{mode}: segment {number}, {kind.decode(errors='replace')} section, {where} "
@@ -131,6 +137,8 @@ def main():
     print(f"{len(cases)} damaged sets, each run plainly and with --allow-incomplete")
     for mode, counts in tally.items():
         print(mode + ": " + ", ".join(f"{verdict} {count}" for verdict, count in sorted(counts.items())))
+    for (mode, section), counts in sorted(sections_tally.items()):
+        print(f"  {mode}, {section}: " + ", ".join(f"{verdict} {count}" for verdict, count in sorted(counts.items())))
     for line in wrong:
         print("silently wrong: " + line)
     sys.exit(1 if wrong else 0)
