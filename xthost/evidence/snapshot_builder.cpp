@@ -171,19 +171,29 @@ private:
                      " could not be read (" + (error.empty() ? "no attributes found" : error) + ")");
     }
 
+    // The metadata addresses the snapshot holds, and the items of its
+    // folders by address (a folder's named streams are no folders).
+    struct Known {
+        std::unordered_set<TSK_INUM_T> seen;
+        std::unordered_map<TSK_INUM_T, std::int32_t> folders;
+    };
+    Known KnownAddresses() const {
+        Known known;
+        for (std::int32_t id = 0; id < snapshot_.Count(); ++id) {
+            const Item& item = *snapshot_.Find(id);
+            if (!item.hasFileSystemId) continue;
+            known.seen.insert(item.fileSystemId);
+            if (item.IsDirectory() && item.streamId < 0) known.folders.emplace(item.fileSystemId, id);
+        }
+        return known;
+    }
+
     // The records of the MFT that the walk did not reach, each that TSK can
     // open as an item, placed by the parent reference of its file name: in
     // its folder when that is known, else under the folder for lost paths.
     // Returns the number of items added.
     std::int32_t RecoverNtfsRecords() {
-        std::unordered_set<TSK_INUM_T> seen;
-        std::unordered_map<TSK_INUM_T, std::int32_t> folders;
-        for (std::int32_t id = 0; id < snapshot_.Count(); ++id) {
-            const Item& item = *snapshot_.Find(id);
-            if (!item.hasFileSystemId) continue;
-            seen.insert(item.fileSystemId);
-            if (item.IsDirectory() && item.streamId < 0) folders.emplace(item.fileSystemId, id);
-        }
+        auto [seen, folders] = KnownAddresses();
         const std::int32_t before = snapshot_.Count();
         std::vector<std::pair<std::int32_t, TSK_INUM_T>> parents;  // item, its parent's record
         // TSK's last address is its virtual folder of orphans.
@@ -234,14 +244,7 @@ private:
     // for lost paths. Returns the number of items added.
     std::int32_t RecoverExtInodes() {
         constexpr TSK_INUM_T kFirstFileInode = 11;  // below: the file system's own
-        std::unordered_set<TSK_INUM_T> seen;
-        std::unordered_map<TSK_INUM_T, std::int32_t> folders;
-        for (std::int32_t id = 0; id < snapshot_.Count(); ++id) {
-            const Item& item = *snapshot_.Find(id);
-            if (!item.hasFileSystemId) continue;
-            seen.insert(item.fileSystemId);
-            if (item.IsDirectory()) folders.emplace(item.fileSystemId, id);
-        }
+        auto [seen, folders] = KnownAddresses();
         std::vector<TSK_INUM_T> lost;
         // TSK's last address is its virtual folder of orphans.
         for (TSK_INUM_T inode = kFirstFileInode; inode < TSK_FS_ORPHANDIR_INUM(fs_); ++inode) {
