@@ -27,4 +27,8 @@ std::optional<std::string> VersionWord(const char* text);
 // the X-Tension that brought it is never unloaded.
 std::optional<std::string> LoadedPythonVersion();
 
+// A symbol of the first CPython library loaded in the process, or null.
+// The library stays loaded (as above).
+void* LoadedPythonSymbol(const char* name);
+
 }  // namespace xthost
