@@ -82,7 +82,8 @@ TEST(DebugAids, TextsReachPythonAsLiteralsOfTheSameBytes) {
         {"it's", "'it\\'s'"},
         {"back\\slash", "'back\\\\slash'"},
         {"line\nfeed\x7f", "'line\\x0afeed\\x7f'"},
-        {"Failed to execute m.XT_ProcessItemEx(1, 2, 0)\xc3\xa9", "'Failed to execute m.XT_ProcessItemEx(1, 2, 0)\xc3\xa9'"},
+        {"Failed to execute m.XT_ProcessItemEx(1, 2, 0)\xc3\xa9",
+         "'Failed to execute m.XT_ProcessItemEx(1, 2, 0)\xc3\xa9'"},
     };
     for (const auto& [text, literal] : cases) EXPECT_EQ(xthost::PythonLiteral(text), literal);
 }

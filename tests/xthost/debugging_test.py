@@ -123,7 +123,8 @@ class BreakpointAtTerminal(ScriptFolder):
 class PostMortem(ScriptFolder):
     def test_a_failed_statement_is_debugged_at_the_frame_that_raised(self):
         session = self.session("--script", self.script("raises.py", RAISES_AT_SECOND_CALL), "--pdb")
-        item = session.expect(r"Failed to execute raises\.XT_ProcessItemEx\((\d+), \d+, 0\)unsupported operand").group(1)
+        item = session.expect(
+            r"Failed to execute raises\.XT_ProcessItemEx\((\d+), \d+, 0\)unsupported operand").group(1)
         session.expect(r"TypeError: unsupported operand type")
         session.expect(r"raises\.py\(\d+\)XT_ProcessItemEx\(\)\n-> return secret / 0\n\(Pdb\) ")
         session.send("p secret\n")
@@ -210,6 +211,22 @@ class Console(ScriptFolder):
         session.send("exit()\n")
         self.assertEqual(session.finish(), 0, session.text())
         self.assertIn("XT_Done ran", session.text()[session.seen:])
+
+    def test_the_x_ways_example_opens_the_same_console_at_finalize(self):
+        # As far as it runs off Windows: the console at XT_Finalize, with the
+        # same names, on the terminal that --pdb gives the script.
+        example = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "x_ways",
+                               "console_window.py")
+        session = self.session("--script", example, "--pdb")
+        session.expect(r"Console over sample\.img \(FAT16, SAMPLE\): xwf, volume, evidence, item_ids\(\)")
+        session.expect(r">>> ")
+        session.send("xwf.GetItemName(1), xwf.GetItemSize(1), len(item_ids()) == xwf.GetItemCount(volume), "
+                     "evidence > 0\n")
+        session.expect(r"\('README\.TXT', 58, True, True\)\n>>> ")
+        session.send("\x04")
+        self.assertEqual(session.finish(), 0, session.text())
+        self.assertIn("Volume 1, sample.img (FAT16, SAMPLE): 22 items", session.text()[session.seen:])
+        self.assertNotIn("Failed to execute", session.text())
 
 
 if __name__ == "__main__":

@@ -203,7 +203,8 @@ class DebugpyAttach(unittest.TestCase):
             "def XT_Init(version, flags, window, reserved):\n    pass\n",
             "def XT_Init(version, flags, window, reserved):\n"
             "    debugpy_attach.listen(%d); debugpy_attach.debug_this_thread()\n" % self.port)
-        helped = "import debugpy_attach\n" + helped.replace("    name = ", "    debugpy_attach.debug_this_thread(); name = ")
+        helped = "import debugpy_attach\n" + helped.replace(
+            "    name = ", "    debugpy_attach.debug_this_thread(); name = ")
         output, errors = self.run_attached(helped, [], BREAKPOINT_LINE + 1)
         self.assertIn("[stdout] XT_Done ran", output)
         self.assertNotIn("Failed to execute", output)

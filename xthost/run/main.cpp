@@ -233,7 +233,10 @@ int RunHere(const Options& options, ResultsFile& results) {
     }
     DebugAids aids(options, ListedScripts((std::filesystem::path(ExecutableFolder()) / "Python.cfg").string()),
                    !terminalRun);
-    if (aids.Missing()) return finishResults(Fail(ExitReason::kBadCommandLine, "--pdb, --debugpy and --console need an X-Tension that runs Python (Quillon)"));
+    if (aids.Missing()) {
+        return finishResults(Fail(ExitReason::kBadCommandLine,
+                                  "--pdb, --debugpy and --console need an X-Tension that runs Python (Quillon)"));
+    }
     settings.afterInit = [&aids, afterInit = settings.afterInit] {
         if (afterInit) afterInit();
         aids.AfterInit();
