@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <exception>
 
 #include "xthost/run/loaded_python.h"
 
@@ -119,7 +120,11 @@ int OnAuditEvent(const char* event, PyObject* arguments, void*) {
         if (module != text) continue;
         // Set first: what `then` imports passes through here too.
         watch.fired = true;
-        watch.then();
+        // CPython called this hook: nothing may be thrown back into it.
+        try {
+            watch.then();
+        } catch (const std::exception&) {
+        }
         break;
     }
     return 0;
