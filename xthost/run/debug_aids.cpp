@@ -49,6 +49,10 @@ DebugAids::DebugAids(const Options& options, const std::vector<std::string>& scr
     CallBeforeFirstImport(std::move(modules), [this] { SetUp(); });
 }
 
+DebugAids::~DebugAids() {
+    if (armed_) ForgetFirstImport();
+}
+
 void DebugAids::SetUp() {
     if (!armed_ || setUp_) return;
     setUp_ = true;

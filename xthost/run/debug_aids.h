@@ -23,6 +23,9 @@ public:
     // and its XT_Init are covered. `captured`: the X-Tension's output goes
     // through the capture. Inert when no CPython library is loaded.
     DebugAids(const Options& options, const std::vector<std::string>& scripts, bool captured);
+    ~DebugAids();
+    DebugAids(const DebugAids&) = delete;
+    DebugAids& operator=(const DebugAids&) = delete;
 
     // Whether the options need a Python that is not there.
     bool Missing() const { return missing_; }

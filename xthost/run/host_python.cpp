@@ -143,6 +143,11 @@ bool CallBeforeFirstImport(std::vector<std::string> modules, std::function<void(
     return api.addAuditHook(&OnAuditEvent, nullptr) == 0;
 }
 
+void ForgetFirstImport() {
+    Watch().fired = true;
+    Watch().then = nullptr;
+}
+
 bool RunHostPython(const std::string& source) {
     const Api& api = TheApi();
     if (!PythonLibraryLoaded() || api.isInitialized() == 0) return false;

@@ -20,6 +20,9 @@ bool PythonLibraryLoaded();
 // not changed. False when there is no CPython library to take it.
 bool CallBeforeFirstImport(std::vector<std::string> modules, std::function<void()> then);
 
+// `then` is not called any more (CPython keeps the hook for its life).
+void ForgetFirstImport();
+
 // Runs `source` (statements) in the host's namespace; false when no
 // interpreter runs or the code raised (its traceback then goes to the
 // interpreter's standard error).
