@@ -128,17 +128,18 @@ def setup(host_errors, stdin_is_terminal, pdb_given, captured, debugpy_address):
         _listen_debugpy(*debugpy_address)
         return
     # A breakpoint hook that the examiner chose stays theirs.
-    if os.environ.get("PYTHONBREAKPOINT"):
-        return
+    own_hook = not os.environ.get("PYTHONBREAKPOINT")
     if not stdin_is_terminal:
-        sys.breakpointhook = _breakpoint_skipped
+        if own_hook:
+            sys.breakpointhook = _breakpoint_skipped
         return
     if captured:
         _terminal = (
             os.fdopen(os.dup(0), "r", encoding="utf-8", errors="replace"),
             os.fdopen(os.dup(host_errors), "w", encoding="utf-8", errors="replace", buffering=1),
         )
-    sys.breakpointhook = _breakpoint_at_terminal
+    if own_hook:
+        sys.breakpointhook = _breakpoint_at_terminal
     if pdb_given:
         _watching = True
         sys.settrace(_watch_calls)
