@@ -73,8 +73,8 @@ class ScriptFolder(unittest.TestCase):
             file.write(source)
         return path
 
-    def session(self, *arguments):
-        session = TerminalSession([XTHOST, *arguments, IMAGE], cwd=self.folder.name)
+    def session(self, *arguments, env=None):
+        session = TerminalSession([XTHOST, *arguments, IMAGE], cwd=self.folder.name, env=env)
         self.addCleanup(session.close)
         return session
 
@@ -145,6 +145,14 @@ class PostMortem(ScriptFolder):
         session.send("q\n")
         self.assertEqual(session.finish(), 130, session.text())
         self.assertIn("XT_Done ran", session.text())
+
+    def test_the_examiners_breakpoint_hook_leaves_the_post_mortem(self):
+        environment = dict(os.environ, PYTHONBREAKPOINT="0")
+        session = self.session("--script", self.script("raises.py", RAISES_AT_SECOND_CALL), "--pdb",
+                               env=environment)
+        session.expect(r"-> return secret / 0\n\(Pdb\) ")
+        session.send("q\n")
+        self.assertEqual(session.finish(), 130, session.text())
 
     def test_without_pdb_a_failure_does_not_stop(self):
         session = self.session("--script", self.script("raises.py", RAISES_AT_SECOND_CALL))

@@ -15,8 +15,10 @@ ESCAPES = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]|\x1b[=>]|\r")
 class TerminalSession:
     def __init__(self, arguments, cwd=None, env=None):
         self.master, slave = os.openpty()
+        # The examiner's own breakpoint hook only when the test gives one.
         environment = dict(os.environ if env is None else env)
-        environment.pop("PYTHONBREAKPOINT", None)
+        if env is None:
+            environment.pop("PYTHONBREAKPOINT", None)
         environment["TERM"] = "dumb"
         self.process = subprocess.Popen(arguments, stdin=slave, stdout=slave, stderr=slave, cwd=cwd,
                                         env=environment, start_new_session=True)
