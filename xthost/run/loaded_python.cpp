@@ -132,4 +132,16 @@ std::string PythonCallSite() {
     return site;
 }
 
+void* LoadedPythonSymbol(const char* name) {
+    std::string path;
+    dl_iterate_phdr(&FindPython, &path);
+    if (path.empty()) return nullptr;
+    void* library = dlopen(path.c_str(), RTLD_NOLOAD | RTLD_LAZY);
+    if (library == nullptr) return nullptr;
+    void* symbol = dlsym(library, name);
+    // The X-Tension's own reference keeps it loaded.
+    dlclose(library);
+    return symbol;
+}
+
 }  // namespace xthost

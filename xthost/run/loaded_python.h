@@ -34,4 +34,8 @@ std::optional<std::string> LoadedPythonVersion();
 // the frame but its code's file name and its line.
 std::string PythonCallSite();
 
+// A symbol of the first CPython library loaded in the process, or null.
+// The library stays loaded (as above).
+void* LoadedPythonSymbol(const char* name);
+
 }  // namespace xthost

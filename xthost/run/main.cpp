@@ -17,6 +17,7 @@
 #include "xthost/functions/handle_not_open.h"
 #include "xthost/functions/host.h"
 #include "xthost/run/config_notes.h"
+#include "xthost/run/debug_aids.h"
 #include "xthost/run/entry_watch.h"
 #include "xthost/run/exit_reason.h"
 #include "xthost/run/failure_watch.h"
@@ -113,7 +114,7 @@ void PrepareHost(Host& host, Evidence& evidence, const Options& options) {
 // The run over the evidence. Nothing when it ended before the X-Tension's
 // run went to its end (said), else what judges the run.
 std::optional<RunFacts> RunOverEvidence(XTension& xtension, RunSettings settings, const Options& options,
-                                        OutputCapture& capture, const FailureWatch& watch, ResultsFile& results) {
+                                        OutputCapture* capture, const FailureWatch& watch, ResultsFile& results) {
     std::string error;
     std::unique_ptr<Evidence> evidence = Evidence::Open(options.images, error, options.allowIncomplete);
     if (!evidence) {
@@ -155,7 +156,7 @@ std::optional<RunFacts> RunOverEvidence(XTension& xtension, RunSettings settings
     settings.ignoreCase = options.ignoreCase;
     settings.createdNeedSave = options.createdNeedSave;
     RunOutcome outcome = RunXTension(xtension, *evidence, settings);
-    capture.Stop();
+    if (capture != nullptr) capture->Stop();
     host.Messages().EndLine();
     host.Attach(nullptr);
     outcome.failedStatements = watch.FailedStatements();
@@ -201,6 +202,9 @@ int RunHere(const Options& options, ResultsFile& results, bool inRunFolder) {
     setenv("PYTHONUNBUFFERED", "1", 0);
 
     MessageWindow& messages = Host::Instance().Messages();
+    // A run that gives the terminal to the script draws no bar over it.
+    const bool terminalRun = TerminalRun(options);
+    if (terminalRun) Host::Instance().SetWindows(nullptr, std::make_unique<ProgressWindow>(false));
     Host::Instance().Progress();
     FailureWatch watch(options.failOnError, options.failOn, options.maxFailures,
                        [] { Host::Instance().RequestStop(StopReason::kFailureLimit); });
@@ -208,7 +212,6 @@ int RunHere(const Options& options, ResultsFile& results, bool inRunFolder) {
         watch.Check(line);
         results.Message(line);
     };
-    messages.lineStarted = [&watch](const std::string& start) { watch.Started(start); };
     messages.markedLineWritten = [&results](std::string_view marker, std::string_view line) {
         results.Output(marker, line);
     };
@@ -244,16 +247,41 @@ int RunHere(const Options& options, ResultsFile& results, bool inRunFolder) {
     }
     // A bad handle is said at the script's line that used it.
     SetScriptCallSite(PythonCallSite);
+    DebugAids aids(options, ListedScripts((std::filesystem::path(ExecutableFolder()) / "Python.cfg").string()),
+                   !terminalRun);
+    if (aids.Missing()) {
+        return finishResults(Fail(ExitReason::kBadCommandLine,
+                                  "--pdb, --debugpy and --console need an X-Tension that runs Python (Quillon)"));
+    }
+    settings.afterInit = [&aids, afterInit = settings.afterInit] {
+        if (afterInit) afterInit();
+        aids.AfterInit();
+    };
+    if (options.console) settings.console = [&aids](void* volume, void* evidence) { aids.Console(volume, evidence); };
+    messages.lineStarted = [&watch, &aids, &messages, terminalRun](const std::string& start) {
+        watch.Started(start);
+        // A copy: `start` is the open line, which ending it empties.
+        std::string line = start;
+        // What the X-Tension writes next goes straight to the terminal: the
+        // message line is ended first, not kept open for a continuation.
+        if (terminalRun) messages.EndLine();
+        aids.LineStarted(line);
+    };
     std::optional<RunFacts> facts;
     {
-        OutputCapture capture(messages);
-        Host::Instance().callEnded = [&capture] { capture.Settle(); };
+        std::optional<OutputCapture> capture;
+        if (!terminalRun) capture.emplace(messages);
+        OutputCapture* captured = capture ? &*capture : nullptr;
+        Host::Instance().callEnded = [captured] {
+            if (captured != nullptr) captured->Settle();
+        };
         facts = options.about ? RunAbout(xtension, settings)
-                              : RunOverEvidence(xtension, settings, options, capture, watch, results);
+                              : RunOverEvidence(xtension, settings, options, captured, watch, results);
         Host::Instance().callEnded = nullptr;
     }
     messages.EndLine();
     messages.lineEnded = nullptr;
+    messages.lineStarted = nullptr;
     messages.markedLineWritten = nullptr;
     if (options.about && ConfigState(config) != configBefore) SayAboutWrote(config, inRunFolder);
     int code = runExit.code;

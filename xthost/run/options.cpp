@@ -67,6 +67,14 @@ const char* const kUsage =
     "                        which needs its IMAGE, one FILE (repeat --select for more)\n"
     "  --check SCRIPT...     only read the scripts, without running them, and warn as\n"
     "                        a run does (below); exit code 1 on a warning\n"
+    "  --pdb                 debug at the terminal: the X-Tension's output passed on\n"
+    "                        as it comes, no progress bar, and a failed statement\n"
+    "                        enters the post-mortem debugger at the frame that raised\n"
+    "  --debugpy [HOST:]PORT before the first script is imported, start debugpy's\n"
+    "                        listener there (HOST default 127.0.0.1) and wait for the\n"
+    "                        editor to attach\n"
+    "  --console             a Python console (xwf, volume, evidence, item_ids()) once\n"
+    "                        the first volume is prepared; leaving it ends the run\n"
     "  -h, --help            this text\n"
     "  --version             the host's version\n"
     "\n"
@@ -94,6 +102,19 @@ bool ParseOperation(const std::string& text, std::uint32_t& operation) {
         if (!ParseNumber(text, number) || number < 0 || number > 0xFFFFFFFF) return false;
         operation = static_cast<std::uint32_t>(number);
     }
+    return true;
+}
+
+bool ParseListenAddress(const std::string& text, ListenAddress& address) {
+    auto colon = text.rfind(':');
+    std::int64_t port = 0;
+    if (colon != std::string::npos) {
+        address.host = text.substr(0, colon);
+        if (address.host.empty()) return false;
+    }
+    if (!ParseNumber(colon == std::string::npos ? text : text.substr(colon + 1), port) || port < 1 || port > 65535)
+        return false;
+    address.port = static_cast<int>(port);
     return true;
 }
 
@@ -229,6 +250,18 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             options.verify = true;
         } else if (argument == "--check") {
             options.check = true;
+        } else if (argument == "--pdb") {
+            options.pdb = true;
+        } else if (argument == "--console") {
+            options.console = true;
+        } else if (argument == "--debugpy") {
+            ListenAddress address;
+            if (!value(text)) return false;
+            if (!ParseListenAddress(text, address)) {
+                error = "--debugpy takes [HOST:]PORT, a port from 1 to 65535, not " + text;
+                return false;
+            }
+            options.debugpy = address;
         } else if (argument == "--about") {
             options.about = true;
         } else if (argument == "--select") {
@@ -254,6 +287,14 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
     }
     if (!options.about && options.images.empty()) {
         error = "no evidence image given";
+        return false;
+    }
+    if (options.debugpy && options.pdb) {
+        error = "--debugpy and --pdb are two debuggers: give one";
+        return false;
+    }
+    if (options.about && (options.pdb || options.console || options.debugpy)) {
+        error = "--pdb, --debugpy and --console need a run over evidence, not --about";
         return false;
     }
     if (options.about && !options.images.empty()) {

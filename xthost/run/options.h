@@ -19,6 +19,12 @@ inline constexpr std::uint32_t kPhysicalSearch = 3;
 // Which per-item entry point the host calls.
 enum class ItemCall { kAuto, kPlain, kEx, kBoth };
 
+// Where --debugpy listens.
+struct ListenAddress {
+    std::string host = "127.0.0.1";
+    int port = 0;
+};
+
 struct Options {
     std::vector<std::string> images;      // the evidence: one image, or its segments in order
     std::string xtension;                 // empty: Quillon.so beside the executable
@@ -49,6 +55,9 @@ struct Options {
     std::string createdItems;             // the folder for created items' data; empty: none
     bool createdNeedSave = false;         // created items are kept only on XT_Finalize's 0x02
     bool check = false;                   // only read the scripts and warn (--check SCRIPT...)
+    bool pdb = false;                     // debug at the terminal: output as it comes, post-mortem on failure
+    std::optional<ListenAddress> debugpy; // debugpy listens here before the first script is imported
+    bool console = false;                 // a Python console over the first volume instead of the items
     bool help = false;
     bool version = false;
 };

@@ -49,7 +49,10 @@ public:
                 result.itemsDone = volume.Snapshot().OriginalCount();
                 continue;
             }
-            if (IsItemOperation() && (prepared & (prepare_flag::kCallPerItem | prepare_flag::kCallAfterHostWork))) {
+            if (settings_.console) {
+                settings_.console(volumeHandle, evidenceHandle);
+            } else if (IsItemOperation() &&
+                       (prepared & (prepare_flag::kCallPerItem | prepare_flag::kCallAfterHostWork))) {
                 ProcessItems(volume, prepared, result);
             } else if (IsSearchOperation()) {
                 Search(volume, result);
@@ -61,6 +64,7 @@ public:
                                  [&] { return xt_.Finalize(volumeHandle, evidenceHandle, settings_.operation, nullptr); });
             }
             if (settings_.createdNeedSave) result.createdKept = (finalized & finalize_flag::kSaveSnapshot) != 0;
+            if (settings_.console) break;
         }
         host_.Progress().Hide();
         if (xt_.Done) Call("XT_Done", -1, [&] { return xt_.Done(nullptr); });

@@ -73,6 +73,10 @@ struct RunSettings {
     // Called just before XT_Init and just after it has returned.
     std::function<void()> beforeInit;
     std::function<void()> afterInit;
+    // When set, called in place of the items and hits once the first volume
+    // that the X-Tension takes is prepared; XT_Finalize and XT_Done follow,
+    // and no further volume is run.
+    std::function<void(void* volume, void* evidence)> console;
 };
 
 // Runs the X-Tension over the evidence, which the host has attached.
