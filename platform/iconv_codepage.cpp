@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/iconv_converter.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -93,36 +94,6 @@ char16_t UnicodeDefaultCharacter(UINT codePage) {
     }
 }
 
-class Converter {
-public:
-    Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (IsOpen()) iconv_close(descriptor_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool IsOpen() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts as much as it can of [*in, *in + *inLeft) and appends the
-    // output; stops at the end of the input or at an error, and returns the
-    // errno of that error (0 at the end). Null input flushes the shift state.
-    int Convert(char** in, std::size_t* inLeft, std::string& output) {
-        std::array<char, 1024> chunk{};
-        for (;;) {
-            char* out = chunk.data();
-            std::size_t outLeft = chunk.size();
-            const std::size_t result = iconv(descriptor_, in, inLeft, &out, &outLeft);
-            const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
-            output.append(chunk.data(), chunk.size() - outLeft);
-            if (error != E2BIG) return error;
-        }
-    }
-
-private:
-    iconv_t descriptor_;
-};
-
 void AppendUnit(std::string& littleEndian, char16_t unit) {
     littleEndian.push_back(static_cast<char>(unit & 0xFF));
     littleEndian.push_back(static_cast<char>(unit >> 8));
@@ -131,7 +102,7 @@ void AppendUnit(std::string& littleEndian, char16_t unit) {
 }  // namespace
 
 std::optional<std::u16string> DecodeWithIconv(UINT codePage, std::string_view bytes, bool* invalid) {
-    Converter converter("UTF-16LE", IconvName(codePage).c_str());
+    IconvConverter converter("UTF-16LE", IconvName(codePage).c_str());
     if (!converter.IsOpen()) return std::nullopt;
     std::string output;
     std::string input(bytes);
@@ -157,7 +128,7 @@ std::optional<std::u16string> DecodeWithIconv(UINT codePage, std::string_view by
 
 std::optional<std::string> EncodeWithIconv(UINT codePage, std::u16string_view units, char defaultChar,
                                            bool* usedDefault) {
-    Converter converter(IconvName(codePage).c_str(), "UTF-16LE");
+    IconvConverter converter(IconvName(codePage).c_str(), "UTF-16LE");
     if (!converter.IsOpen()) return std::nullopt;
     std::string output;
     std::string input = LittleEndianFromUnits(units);

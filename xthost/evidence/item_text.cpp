@@ -1,12 +1,11 @@
 #include "xthost/evidence/item_text.h"
 
-#include <iconv.h>
 #include <magic.h>
 
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <string_view>
+
+#include "platform/iconv_converter.h"
 
 namespace xthost {
 namespace {
@@ -54,36 +53,6 @@ std::string_view SourceMark(std::string_view encoding) {
     return {};
 }
 
-class Converter {
-public:
-    Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (Ready()) iconv_close(descriptor_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool Ready() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Appends the conversion of `input` to `output`; false on a sequence
-    // that is invalid in the source encoding.
-    bool Convert(std::string_view input, std::string& output) {
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        char piece[4096];
-        while (inLeft > 0) {
-            char* out = piece;
-            std::size_t outLeft = sizeof piece;
-            const std::size_t done = iconv(descriptor_, &in, &inLeft, &out, &outLeft);
-            output.append(piece, sizeof piece - outLeft);
-            if (done == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
-        }
-        return true;
-    }
-
-private:
-    iconv_t descriptor_;
-};
-
 }  // namespace
 
 std::optional<std::string> ConvertText(const std::string& bytes, TextForm form, bool withMark) {
@@ -94,11 +63,15 @@ std::optional<std::string> ConvertText(const std::string& bytes, TextForm form, 
     const std::string_view mark = SourceMark(encoding);
     if (!mark.empty() && input.substr(0, mark.size()) == mark) input.remove_prefix(mark.size());
     const bool utf8 = form == TextForm::kUtf8;
-    Converter converter(utf8 ? "UTF-8" : "UTF-16LE", encoding.c_str());
-    if (!converter.Ready()) return std::nullopt;
+    platform::IconvConverter converter(utf8 ? "UTF-8" : "UTF-16LE", encoding.c_str());
+    if (!converter.IsOpen()) return std::nullopt;
     std::string text;
     if (withMark) text = utf8 ? "\xEF\xBB\xBF" : "\xFF\xFE";
-    if (!converter.Convert(input, text)) return std::nullopt;
+    // A sequence that is invalid in the source encoding (or cut off at the
+    // end) makes it no text of that encoding.
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    if (converter.Convert(&in, &inLeft, text) != 0) return std::nullopt;
     return text;
 }
 
