@@ -68,8 +68,7 @@ std::optional<std::string> LoadedPythonVersion() {
 namespace {
 
 // The functions of the C API that PythonCallSite uses, from the libpython
-// that the X-Tension made global (Quillon loads it so, for extension
-// modules); all null until it is loaded.
+// that the X-Tension loaded; all null until it is loaded.
 struct PythonApi {
     using Object = void;
     int (*isInitialized)() = nullptr;
@@ -89,7 +88,7 @@ struct PythonApi {
 
 template <typename Function>
 bool Look(Function& function, const char* name) {
-    function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+    function = reinterpret_cast<Function>(LoadedPythonSymbol(name));
     return function != nullptr;
 }
 
