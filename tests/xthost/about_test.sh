@@ -43,6 +43,13 @@ has "$work/beside.txt" "xthost: XT_About wrote $bin/Python.cfg (beside xthost): 
 has "$work/beside-run.txt" "xthost: the scripts are those of $bin/Python.cfg (beside xthost)"
 has "$work/beside-run.txt" "tagging.py: 3 files tagged"
 
+# --about with --script runs in a temporary run folder: the choice goes
+# with the folder, and the note says so.
+"$xthost" --script "$examples/tagging.py" --about --select "$examples/tagging.py" >"$work/temporary.txt" 2>&1 \
+    || give_up "--about in a temporary run folder failed: $(cat "$work/temporary.txt")"
+grep -q '^xthost: XT_About wrote .*/Python.cfg, in a temporary run folder that goes when the run ends: --run-folder DIR keeps the choice$' \
+    "$work/temporary.txt" || fail "no note of the temporary run folder: $(cat "$work/temporary.txt")"
+
 # No script at all: the run goes on, and says so.
 rm "$bin/Python.cfg"
 "$bin/xthost" -x "$quillon" --no-summary "$sample" >"$work/none.txt" 2>&1 || fail "the run without scripts failed"

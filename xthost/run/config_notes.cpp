@@ -32,8 +32,13 @@ void SayScriptsBesideXthost(const std::string& config) {
 }
 
 // XT_About wrote the examiner's choice of scripts: where, and who reads it.
-void SayAboutWrote(const std::string& config, bool inRunFolder) {
-    if (inRunFolder) {
+void SayAboutWrote(const std::string& config, bool inRunFolder, bool temporaryFolder) {
+    if (temporaryFolder) {
+        std::fprintf(HostErrorStream(),
+                     "xthost: XT_About wrote %s, in a temporary run folder that goes when the run ends: "
+                     "--run-folder DIR keeps the choice\n",
+                     config.c_str());
+    } else if (inRunFolder) {
         std::fprintf(HostErrorStream(), "xthost: XT_About wrote %s\n", config.c_str());
     } else {
         std::fprintf(HostErrorStream(),

@@ -20,7 +20,7 @@ void SayNoScripts(const std::string& config, bool exists, bool inRunFolder);
 void SayScriptsBesideXthost(const std::string& config);
 
 // XT_About wrote `config`; beside xthost, every later run without a run
-// folder reads it.
-void SayAboutWrote(const std::string& config, bool inRunFolder);
+// folder reads it; in a temporary run folder it goes with the folder.
+void SayAboutWrote(const std::string& config, bool inRunFolder, bool temporaryFolder);
 
 }  // namespace xthost

@@ -186,7 +186,8 @@ std::optional<RunFacts> RunOverEvidence(XTension& xtension, RunSettings settings
 
 // The run itself: the X-Tension loaded and called, in this process (the
 // run folder's xthost, or the one started without a run folder).
-int RunHere(const Options& options, ResultsFile& results, bool inRunFolder) {
+int RunHere(const Options& options, ResultsFile& results, RunFolderMark runFolder) {
+    const bool inRunFolder = runFolder != RunFolderMark::kNone;
     auto finishResults = [&results](int code) {
         std::string failure;
         if (results.Finish(runExit, failure)) return code;
@@ -283,7 +284,7 @@ int RunHere(const Options& options, ResultsFile& results, bool inRunFolder) {
     messages.lineEnded = nullptr;
     messages.lineStarted = nullptr;
     messages.markedLineWritten = nullptr;
-    if (options.about && ConfigState(config) != configBefore) SayAboutWrote(config, inRunFolder);
+    if (options.about && ConfigState(config) != configBefore) SayAboutWrote(config, inRunFolder, runFolder == RunFolderMark::kTemporary);
     int code = runExit.code;
     if (facts) {
         facts->linesFailingRun = watch.Failures();
@@ -318,7 +319,8 @@ int main(int argc, char** argv) {
     }
     // The run folder's xthost never arranges another one (which would start
     // itself without end).
-    bool inRunFolder = TakeRunFolderMark();
+    const RunFolderMark runFolder = TakeRunFolderMark();
+    const bool inRunFolder = runFolder != RunFolderMark::kNone;
     if (!options.scripts.empty() || !options.runFolder.empty()) {
         if (inRunFolder) {
             return Fail(ExitReason::kBadCommandLine, "the run folder's xthost was given --script or --run-folder");
@@ -352,7 +354,7 @@ int main(int argc, char** argv) {
         results.Abandon();
         return supervised;
     }
-    int code = RunHere(options, results, inRunFolder);
+    int code = RunHere(options, results, runFolder);
     std::fflush(nullptr);
     RunEnded(code);
     return code;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "xthost/run/exit_reason.h"
@@ -23,6 +24,8 @@ namespace {
 
 // Set for the xthost started in a run folder.
 constexpr const char* kInRunFolder = "XTHOST_IN_RUN_FOLDER";
+constexpr const char* kKeptFolder = "1";
+constexpr const char* kTemporaryFolder = "temporary";
 
 // The run folder could not be arranged or its xthost started.
 int CannotRun(const Options& options, const std::string& why) {
@@ -125,7 +128,8 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
         // Killed with this process, which cannot pass SIGKILL on: the run
         // must not go on orphaned and write its results file later.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(exit_code::kFailed);
-        setenv(kInRunFolder, "1", 1);
+        // The value says whether the folder goes when the run ends.
+        setenv(kInRunFolder, temporary ? kTemporaryFolder : kKeptFolder, 1);
         execv(executable.c_str(), argv.data());
         std::perror("xthost: cannot start the run folder's xthost");
         _exit(exit_code::kFailed);
@@ -148,10 +152,12 @@ int RunInRunFolder(const std::vector<std::string>& arguments, const Options& opt
     return finish(WEXITSTATUS(status));
 }
 
-bool TakeRunFolderMark() {
-    bool marked = std::getenv(kInRunFolder) != nullptr;
+RunFolderMark TakeRunFolderMark() {
+    const char* value = std::getenv(kInRunFolder);
+    RunFolderMark mark = RunFolderMark::kNone;
+    if (value != nullptr) mark = std::strcmp(value, kTemporaryFolder) == 0 ? RunFolderMark::kTemporary : RunFolderMark::kKept;
     unsetenv(kInRunFolder);
-    return marked;
+    return mark;
 }
 
 }  // namespace xthost

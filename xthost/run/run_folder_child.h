@@ -19,8 +19,9 @@ namespace xthost {
 int RunInRunFolder(const std::vector<std::string>& arguments, const Options& options);
 
 // Whether this process is the xthost that a run folder's arrangement
-// started; the mark is taken out of the environment, so that the
-// X-Tension's own processes do not see it.
-bool TakeRunFolderMark();
+// started, and in which kind of folder; the mark is taken out of the
+// environment, so that the X-Tension's own processes do not see it.
+enum class RunFolderMark { kNone, kKept, kTemporary };
+RunFolderMark TakeRunFolderMark();
 
 }  // namespace xthost
