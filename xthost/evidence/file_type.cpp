@@ -9,15 +9,20 @@
 #include <string_view>
 
 #include "xthost/evidence/mime_database.h"
+#include "xthost/evidence/mime_magic.h"
 #include "xthost/text.h"
 
 namespace xthost {
 
+// libmagic twice over: all its rules, for the words that describe a type
+// the host has no name for; and only its tests of text (encodings, CSV,
+// JSON), for data that no signature names.
 struct FileTypeDetector::Cookies {
     magic_t description = nullptr;
-    magic_t mimeType = nullptr;
+    magic_t textType = nullptr;
+    magic_t textDescription = nullptr;
     ~Cookies() {
-        for (magic_t cookie : {description, mimeType})
+        for (magic_t cookie : {description, textType, textDescription})
             if (cookie != nullptr) magic_close(cookie);
     }
 };
@@ -31,6 +36,10 @@ constexpr std::string_view kUnknownMime = "application/octet-stream";
 // files and OS/2 applications (the description ends before them), and a
 // look inside compressed data (the type is the compressed one).
 constexpr int kNoInapplicableTests = MAGIC_NO_CHECK_ELF | MAGIC_NO_CHECK_APPTYPE | MAGIC_NO_CHECK_COMPRESS;
+// What tells text from other data once the signatures have found nothing:
+// libmagic's rules (a pass over all of them costs hundreds of
+// microseconds), archives and compound files are the signatures' part.
+constexpr int kTextTestsOnly = MAGIC_NO_CHECK_SOFT | MAGIC_NO_CHECK_TAR | MAGIC_NO_CHECK_CDF;
 
 magic_t OpenCookie(int flags) {
     magic_t cookie = magic_open(flags | kNoInapplicableTests);
@@ -115,29 +124,48 @@ std::string ExtensionOf(const std::u16string& name) {
     return Lower(ToUtf8(name.substr(dot + 1)));
 }
 
-bool IsText(std::string_view mime) { return StartsWith(mime, "text/"); }
+bool IsText(const MimeDatabase& database, const std::string& type) {
+    return StartsWith(type, "text/") || database.IsKindOf(type, "text/plain");
+}
 
-// Whether the name's extension belongs to the detected type, to a type it is
-// a kind of (plain text for CSV) or to a kind of it (CSV for plain text, as
-// libmagic cannot tell every kind). Text is never a kind of binary data, as
-// the database has it for scripts that are kinds of executables.
-bool ExtensionFits(const MimeDatabase& database, const std::set<std::string>& types, const std::string& mime) {
-    return std::any_of(types.begin(), types.end(), [&](const std::string& type) {
-        return (IsText(mime) || !IsText(type)) && database.Related(type, mime);
-    });
+// Whether a type that the extension claims can be what the data is: the
+// detected type, one it is a kind of (plain text for CSV) or a kind of it
+// (a DOCX for a ZIP, CSV for plain text, as data cannot tell every kind).
+// Text is never a kind of binary data, as the database has it for scripts
+// that are kinds of executables.
+bool ClaimFits(const MimeDatabase& database, const std::string& claim, const std::string& detected) {
+    // Any data is a kind of octet stream: ".bin" claims no type in particular.
+    if (claim == kUnknownMime) return false;
+    return (IsText(database, detected) || !IsText(database, claim)) && database.Related(claim, detected);
+}
+
+bool ClaimsAType(const std::set<std::string>& claims) {
+    return std::any_of(claims.begin(), claims.end(), [](const std::string& claim) { return claim != kUnknownMime; });
+}
+
+// The kind of the detected type that the extension names, when it names
+// one: the more precise type (a ZIP named .docx is a DOCX, as the host too
+// takes a confirmed extension's type).
+std::string ClaimedKind(const MimeDatabase& database, const std::set<std::string>& claims, const std::string& detected) {
+    for (const std::string& claim : claims)
+        if (claim != detected && ClaimFits(database, claim, detected) && database.IsKindOf(claim, detected))
+            return claim;
+    return detected;
 }
 
 }  // namespace
 
 FileTypeDetector::FileTypeDetector() : cookies_(std::make_unique<Cookies>()) {
     cookies_->description = OpenCookie(MAGIC_NONE);
-    cookies_->mimeType = OpenCookie(MAGIC_MIME_TYPE);
+    cookies_->textType = OpenCookie(MAGIC_MIME_TYPE | kTextTestsOnly);
+    cookies_->textDescription = OpenCookie(MAGIC_NONE | kTextTestsOnly);
 }
 
 FileTypeDetector::~FileTypeDetector() = default;
 
 bool FileTypeDetector::Ready() const {
-    return cookies_->description != nullptr && cookies_->mimeType != nullptr;
+    return cookies_->description != nullptr && cookies_->textType != nullptr &&
+           cookies_->textDescription != nullptr && MimeMagic::System().Loaded();
 }
 
 FileType FileTypeDetector::FileSystemMetadata() {
@@ -158,30 +186,44 @@ FileType FileTypeDetector::Detect(const std::uint8_t* data, std::size_t size, co
         type.category = u"Other/unknown type";
         return type;
     }
-    const std::string mime = Answer(cookies_->mimeType, data, size);
-    type.category = ToUtf16(Category(mime));
-    if (mime.empty() || mime == kUnknownMime) {
+    const MimeDatabase& database = MimeDatabase::System();
+    std::string detected(MimeMagic::System().Match(data, size));
+    const bool bySignature = !detected.empty();
+    // The signatures name types as the database does; libmagic may use an alias.
+    if (!bySignature) detected = database.Canonical(Answer(cookies_->textType, data, size));
+    if (detected.empty() || detected == kUnknownMime) {
         type.status = type_status::kTotallyUnknown;
+        type.category = u"Other/unknown type";
         return type;
     }
-    const std::string_view hostName = HostName(mime);
-    // libmagic's description costs a second pass over its rules: asked only when needed.
-    type.description = ToUtf16(hostName.empty() ? Description(Answer(cookies_->description, data, size)) : hostName);
+
+    std::string named = detected;
     const std::string extension = ExtensionOf(name);
+    const std::set<std::string>& claims = database.TypesOfExtension(extension);
     if (extension.empty()) {
         type.status = type_status::kNewlyIdentified;
-        return type;
-    }
-    const MimeDatabase& database = MimeDatabase::System();
-    std::set<std::string> claims = database.TypesOfExtension(extension);
-    // Any data is a kind of octet stream: ".bin" claims no type in particular.
-    claims.erase(std::string(kUnknownMime));
-    if (ExtensionFits(database, claims, mime))
+    } else if (std::any_of(claims.begin(), claims.end(),
+                           [&](const std::string& claim) { return ClaimFits(database, claim, detected); })) {
         type.status = type_status::kConfirmed;
-    else if (!claims.empty() && database.Knows(mime))
+        // Only a signature names a type of which the extension can name a
+        // kind; text keeps the kind its own tests found.
+        if (bySignature) named = ClaimedKind(database, claims, detected);
+    } else if (ClaimsAType(claims) && database.Knows(detected)) {
         type.status = type_status::kMismatch;  // the extension of another known type
-    else
+    } else {
         type.status = type_status::kNotConfirmed;
+    }
+
+    type.category = ToUtf16(Category(named));
+    std::string description(HostName(named));
+    if (description.empty()) {
+        // libmagic's words; its pass over all its rules is paid only for
+        // types the host has no name for.
+        const bool textAsDetected = !bySignature && named == detected;
+        description = Description(Answer(textAsDetected ? cookies_->textDescription : cookies_->description, data, size));
+        if (description.empty() || description == "data") description = named;
+    }
+    type.description = ToUtf16(description);
     return type;
 }
 

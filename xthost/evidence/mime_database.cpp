@@ -122,6 +122,10 @@ const std::set<std::string>& MimeDatabase::TypesOfExtension(const std::string& e
 bool MimeDatabase::Knows(const std::string& type) const { return known_.count(Canonical(type)) != 0; }
 
 bool MimeDatabase::IsKindOf(const std::string& type, const std::string& ancestor) const {
+    if (type == ancestor) return true;
+    // Most types are of no other kind: asked for every item, so answered
+    // without building the walk.
+    if (parents_.find(type) == parents_.end() && type.compare(0, 5, "text/") != 0) return false;
     std::vector<std::string> pending{type};
     std::set<std::string> seen;
     while (!pending.empty()) {

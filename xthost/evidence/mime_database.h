@@ -28,6 +28,9 @@ public:
     // Whether one type is the other or a kind of it (directly or in steps),
     // in either direction: CSV is a kind of plain text, DOCX of ZIP.
     bool Related(const std::string& a, const std::string& b) const;
+    // Whether `type` is `ancestor` or a kind of it (directly or in steps);
+    // both under their canonical names.
+    bool IsKindOf(const std::string& type, const std::string& ancestor) const;
     // The type under its canonical name: libmagic's "text/x-c" is "text/x-csrc".
     std::string Canonical(const std::string& type) const;
 
@@ -37,7 +40,6 @@ private:
     void ReadSubclasses(std::istream& in);
     void ReadMimeTypes(std::istream& in);
     void AddExtension(std::string extension, const std::string& type);
-    bool IsKindOf(const std::string& type, const std::string& ancestor) const;
 
     std::map<std::string, std::set<std::string>> byExtension_;
     std::map<std::string, std::string> aliases_;                // alias -> canonical

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "xthost/evidence/item_data.h"
 #include "xthost/terminal/screen.h"
 
@@ -89,13 +91,15 @@ const FileType* Host::TypeOf(Volume& volume, std::int32_t id) {
     } else if (item->size == 0) {
         type = detector_->Detect(nullptr, 0, item->name);
     } else {
-        std::vector<std::uint8_t> head(FileTypeDetector::kHeadBytes);
+        typeHead_.resize(FileTypeDetector::kHeadBytes);
+        const auto wanted = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(item->size), FileTypeDetector::kHeadBytes));
         std::unique_ptr<ItemData> data = ItemData::Open(volume, id);
-        const std::int64_t got = data ? data->Read(0, head.data(), static_cast<std::uint32_t>(head.size())) : -1;
+        const std::int64_t got = data ? data->Read(0, typeHead_.data(), wanted) : -1;
         if (got < 0)
             type.status = type_status::kError;
         else
-            type = detector_->Detect(head.data(), static_cast<std::size_t>(got), item->name);
+            type = detector_->Detect(typeHead_.data(), static_cast<std::size_t>(got), item->name);
     }
     return &types_.emplace(key, std::move(type)).first->second;
 }

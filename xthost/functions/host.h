@@ -104,6 +104,7 @@ private:
     HandleTable handles_;
     Timeline events_;
     std::unique_ptr<FileTypeDetector> detector_;
+    std::vector<std::uint8_t> typeHead_;  // an item's first bytes, one buffer for all
     std::map<std::pair<const Volume*, std::int32_t>, FileType> types_;
     std::unique_ptr<MessageWindow> messages_;
     std::unique_ptr<ProgressWindow> progress_;
