@@ -7,6 +7,7 @@
 #include <cctype>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "xthost/evidence/mime_database.h"
 #include "xthost/evidence/mime_magic.h"
@@ -155,7 +156,19 @@ std::string ClaimedKind(const MimeDatabase& database, const std::set<std::string
 
 }  // namespace
 
-FileTypeDetector::FileTypeDetector() : cookies_(std::make_unique<Cookies>()) {
+struct FileTypeDetector::Verdict {
+    std::int32_t status = type_status::kNotVerified;
+    std::string named;          // the type the item is given
+    std::u16string category;
+    std::u16string hostName;    // empty: the host has no words for the type
+};
+
+struct FileTypeDetector::Verdicts {
+    std::unordered_map<std::string, Verdict> byTypeAndExtension;
+};
+
+FileTypeDetector::FileTypeDetector()
+    : cookies_(std::make_unique<Cookies>()), verdicts_(std::make_unique<Verdicts>()) {
     cookies_->description = OpenCookie(MAGIC_NONE);
     cookies_->textType = OpenCookie(MAGIC_MIME_TYPE | kTextTestsOnly);
     cookies_->textDescription = OpenCookie(MAGIC_NONE | kTextTestsOnly);
@@ -186,45 +199,61 @@ FileType FileTypeDetector::Detect(const std::uint8_t* data, std::size_t size, co
         type.category = u"Other/unknown type";
         return type;
     }
-    const MimeDatabase& database = MimeDatabase::System();
     std::string detected(MimeMagic::System().Match(data, size));
     const bool bySignature = !detected.empty();
     // The signatures name types as the database does; libmagic may use an alias.
-    if (!bySignature) detected = database.Canonical(Answer(cookies_->textType, data, size));
+    if (!bySignature) detected = MimeDatabase::System().Canonical(Answer(cookies_->textType, data, size));
     if (detected.empty() || detected == kUnknownMime) {
         type.status = type_status::kTotallyUnknown;
         type.category = u"Other/unknown type";
         return type;
     }
 
-    std::string named = detected;
-    const std::string extension = ExtensionOf(name);
-    const std::set<std::string>& claims = database.TypesOfExtension(extension);
-    if (extension.empty()) {
-        type.status = type_status::kNewlyIdentified;
-    } else if (std::any_of(claims.begin(), claims.end(),
-                           [&](const std::string& claim) { return ClaimFits(database, claim, detected); })) {
-        type.status = type_status::kConfirmed;
-        // Only a signature names a type of which the extension can name a
-        // kind; text keeps the kind its own tests found.
-        if (bySignature) named = ClaimedKind(database, claims, detected);
-    } else if (ClaimsAType(claims) && database.Knows(detected)) {
-        type.status = type_status::kMismatch;  // the extension of another known type
-    } else {
-        type.status = type_status::kNotConfirmed;
-    }
-
-    type.category = ToUtf16(Category(named));
-    std::string description(HostName(named));
-    if (description.empty()) {
+    const Verdict& verdict = Compare(detected, bySignature, name);
+    type.status = verdict.status;
+    type.category = verdict.category;
+    type.description = verdict.hostName;
+    if (type.description.empty()) {
         // libmagic's words; its pass over all its rules is paid only for
         // types the host has no name for.
-        const bool textAsDetected = !bySignature && named == detected;
-        description = Description(Answer(textAsDetected ? cookies_->textDescription : cookies_->description, data, size));
-        if (description.empty() || description == "data") description = named;
+        const bool textAsDetected = !bySignature && verdict.named == detected;
+        std::string description =
+            Description(Answer(textAsDetected ? cookies_->textDescription : cookies_->description, data, size));
+        if (description.empty() || description == "data") description = verdict.named;
+        type.description = ToUtf16(description);
     }
-    type.description = ToUtf16(description);
     return type;
+}
+
+const FileTypeDetector::Verdict& FileTypeDetector::Compare(const std::string& detected, bool bySignature,
+                                                           const std::u16string& name) const {
+    const std::string extension = ExtensionOf(name);
+    std::string key = detected;
+    key += bySignature ? '\1' : '\0';
+    key += extension;
+    auto known = verdicts_->byTypeAndExtension.find(key);
+    if (known != verdicts_->byTypeAndExtension.end()) return known->second;
+
+    const MimeDatabase& database = MimeDatabase::System();
+    Verdict verdict;
+    verdict.named = detected;
+    const std::set<std::string>& claims = database.TypesOfExtension(extension);
+    if (extension.empty()) {
+        verdict.status = type_status::kNewlyIdentified;
+    } else if (std::any_of(claims.begin(), claims.end(),
+                           [&](const std::string& claim) { return ClaimFits(database, claim, detected); })) {
+        verdict.status = type_status::kConfirmed;
+        // Only a signature names a type of which the extension can name a
+        // kind; text keeps the kind its own tests found.
+        if (bySignature) verdict.named = ClaimedKind(database, claims, detected);
+    } else if (ClaimsAType(claims) && database.Knows(detected)) {
+        verdict.status = type_status::kMismatch;  // the extension of another known type
+    } else {
+        verdict.status = type_status::kNotConfirmed;
+    }
+    verdict.category = ToUtf16(Category(verdict.named));
+    verdict.hostName = ToUtf16(HostName(verdict.named));
+    return verdicts_->byTypeAndExtension.emplace(std::move(key), std::move(verdict)).first->second;
 }
 
 }  // namespace xthost

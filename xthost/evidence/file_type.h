@@ -52,7 +52,14 @@ public:
 
 private:
     struct Cookies;
+    // What the name's extension makes of a detected type, per type and
+    // extension: a volume holds thousands of files of each.
+    struct Verdict;
+    struct Verdicts;
+    const Verdict& Compare(const std::string& detected, bool bySignature, const std::u16string& name) const;
+
     std::unique_ptr<Cookies> cookies_;
+    std::unique_ptr<Verdicts> verdicts_;
 };
 
 }  // namespace xthost

@@ -168,21 +168,33 @@ void MimeMagic::BuildIndex() {
     for (std::uint32_t s = 0; s < sections_.size(); ++s) {
         for (const Rule& rule : sections_[s].rules) {
             if (rule.indent != 0) continue;
-            if (rule.range != 1 || !rule.mask.empty()) {
-                // Every offset the rule tries lies in the window.
-                const bool inWindow = rule.mask.empty() && rule.offset <= kPresenceWindow &&
-                                      rule.range <= kPresenceWindow - rule.offset;
-                preconditions_.push_back({s, inWindow ? static_cast<unsigned char>(rule.value[0]) : -1});
+            if (rule.range != 1) {
+                Precondition precondition{s, -1, false};
+                if (rule.mask.empty()) {
+                    precondition.firstByte = static_cast<unsigned char>(rule.value[0]);
+                    // Every offset the rule tries lies in the window.
+                    precondition.withinWindow =
+                        rule.offset <= kPresenceWindow && rule.range <= kPresenceWindow - rule.offset;
+                }
+                preconditions_.push_back(precondition);
                 continue;
             }
-            auto slot = std::find(indexOffsets_.begin(), indexOffsets_.end(), rule.offset);
+            std::size_t whole = 0;
+            while (!rule.mask.empty() && whole < rule.mask.size() && static_cast<unsigned char>(rule.mask[whole]) != 0xff)
+                ++whole;
+            if (whole == rule.value.size()) {
+                preconditions_.push_back({s, -1, false});
+                continue;
+            }
+            const std::uint32_t offset = rule.offset + static_cast<std::uint32_t>(whole);
+            auto slot = std::find(indexOffsets_.begin(), indexOffsets_.end(), offset);
             if (slot == indexOffsets_.end()) {
-                indexOffsets_.push_back(rule.offset);
+                indexOffsets_.push_back(offset);
                 byOffsetAndByte_.resize(indexOffsets_.size() * 256);
                 slot = indexOffsets_.end() - 1;
             }
             const std::size_t key = static_cast<std::size_t>(slot - indexOffsets_.begin()) * 256 +
-                                    static_cast<unsigned char>(rule.value[0]);
+                                    static_cast<unsigned char>(rule.value[whole]);
             std::vector<std::uint32_t>& bucket = byOffsetAndByte_[key];
             if (bucket.empty() || bucket.back() != s) bucket.push_back(s);
         }
@@ -245,8 +257,10 @@ std::string_view MimeMagic::Match(const std::uint8_t* data, std::size_t size) co
         std::array<bool, 256> present{};
         const std::size_t window = std::min(size, kPresenceWindow);
         for (std::size_t i = 0; i < window; ++i) present[data[i]] = true;
+        const bool wholeData = size <= kPresenceWindow;
         for (const Precondition& precondition : preconditions_)
-            if (precondition.firstByte < 0 || present[static_cast<std::size_t>(precondition.firstByte)])
+            if (precondition.firstByte < 0 || (!precondition.withinWindow && !wholeData) ||
+                present[static_cast<std::size_t>(precondition.firstByte)])
                 mark(precondition.section);
     }
     for (std::size_t word = 0; word < candidates.size(); ++word) {

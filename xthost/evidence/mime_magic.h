@@ -59,20 +59,22 @@ private:
     // at those bytes leaves a handful of sections to test in full.
     void BuildIndex();
 
-    // What a first-level rule that the offset index cannot take needs:
-    // its first byte somewhere in the data's first kPresenceWindow bytes
-    // (a rule over a range of offsets), or nothing the index can tell
-    // (masked, or reaching further).
+    // What a first-level rule over a range of offsets needs: its first
+    // byte somewhere in the data's first kPresenceWindow bytes, which tells
+    // when the whole range lies within them or the data is no longer; a
+    // masked one, nothing the index can tell.
     struct Precondition {
         std::uint32_t section = 0;
         int firstByte = -1;  // -1: the rule is always tested
+        bool withinWindow = false;
     };
     static constexpr std::size_t kPresenceWindow = 1024;
 
     std::vector<Section> sections_;  // highest priority first, file order within one
     std::vector<std::uint32_t> indexOffsets_;
     // Per offset in indexOffsets_ and byte value: the sections with a
-    // first-level rule that needs that byte there.
+    // first-level rule at one offset that needs that byte there (its first
+    // byte that a mask leaves whole).
     std::vector<std::vector<std::uint32_t>> byOffsetAndByte_;
     std::vector<Precondition> preconditions_;
 };
