@@ -72,10 +72,10 @@ std::string RandomTerm(std::mt19937& random) {
 }
 
 // Terms that overlap, that are prefixes and suffixes of each other, and
-// that repeat.
-std::vector<std::string> GeneratedTerms(std::mt19937& random) {
+// that repeat: at least `fewest`, up to 11 more.
+std::vector<std::string> GeneratedTerms(std::mt19937& random, std::size_t fewest = 1) {
     std::vector<std::string> terms;
-    std::size_t count = 1 + random() % 12;
+    std::size_t count = fewest + random() % 12;
     while (terms.size() < count) {
         std::string term = RandomTerm(random);
         terms.push_back(term);
@@ -101,6 +101,24 @@ TEST(SearchAgainstReference, SameHitsOverGeneratedDataAndTermSets) {
             ASSERT_EQ(SearchAll(searcher, data, reads), expected)
                 << "round " << round << ", " << terms.size() << " terms, ignoring case " << ignoreCase
                 << ", reads of " << reads.fixed;
+        }
+    }
+}
+
+// Long term lists, whose 8-bit and UTF-16LE forms the searcher scans for
+// apart: the same hits in the same order as short lists get.
+TEST(SearchAgainstReference, SameHitsForLongTermLists) {
+    std::mt19937 random(8191);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::string> terms = GeneratedTerms(random, 60 + 20 * static_cast<std::size_t>(round));
+        bool ignoreCase = round % 2 == 1;
+        std::string data = GeneratedData(random, 2000);
+        ReferenceSearcher reference(terms, ignoreCase);
+        xthost::Searcher searcher(terms, ignoreCase);
+        for (Reads reads : {Reads{1 << 20, 0}, Reads{0, static_cast<std::uint32_t>(round)}}) {
+            std::vector<Found> expected = SearchAll(reference, data, reads);
+            ASSERT_EQ(SearchAll(searcher, data, reads), expected)
+                << "round " << round << ", " << terms.size() << " terms, ignoring case " << ignoreCase;
         }
     }
 }

@@ -42,8 +42,18 @@ private:
     };
 
     std::vector<std::size_t> lengths_;  // per pattern
-    std::unique_ptr<hs_database, DatabaseFree> database_;
-    std::unique_ptr<hs_scratch, ScratchFree> scratch_;
+    struct Database {
+        std::unique_ptr<hs_database, DatabaseFree> database;
+        std::unique_ptr<hs_scratch, ScratchFree> scratch;
+    };
+    static Database Compile(const std::vector<SearchPattern>& patterns, const std::vector<std::size_t>& part,
+                            bool ignoreCase);
+
+    // Up to this many patterns, one database for all: Vectorscan's matcher
+    // for small sets takes both forms of each term at once.
+    static constexpr std::size_t kPatternsScannedTogether = 128;
+
+    std::vector<Database> databases_;  // one, or the 8-bit and the UTF-16LE forms apart
 };
 
 }  // namespace xthost

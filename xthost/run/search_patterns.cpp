@@ -21,7 +21,7 @@ std::vector<SearchPattern> MakeSearchPatterns(const std::vector<std::string>& te
         auto termId = static_cast<std::uint16_t>(id);
         SearchPattern narrow{std::vector<std::uint8_t>(term.begin(), term.end()), termId,
                              static_cast<std::uint16_t>(IsAscii(term) ? 1252 : 65001)};
-        SearchPattern wide{{}, termId, 1200};
+        SearchPattern wide{{}, termId, kUtf16LeCodePage};
         for (char16_t unit : ToUtf16(term)) {
             wide.bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
             wide.bytes.push_back(static_cast<std::uint8_t>(unit >> 8));

@@ -9,6 +9,9 @@
 
 namespace xthost {
 
+// The code page a hit of a term's UTF-16LE form reports.
+inline constexpr std::uint16_t kUtf16LeCodePage = 1200;
+
 struct SearchPattern {
     std::vector<std::uint8_t> bytes;  // folded to lower case when the search ignores case
     std::uint16_t termId;
