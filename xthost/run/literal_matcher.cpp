@@ -28,7 +28,7 @@ LiteralMatcher::LiteralMatcher(const std::vector<SearchPattern>& patterns, bool 
     for (const SearchPattern& pattern : patterns) lengths_.push_back(pattern.bytes.size());
     // Beyond what Vectorscan's small-set matcher takes, the UTF-16LE forms
     // (every other byte a NUL) crowd the 8-bit forms' filter: apart, each
-    // list is scanned for faster than both together (1,000 terms: 4.2
+    // list is scanned for faster than both together (1,000 terms: 4.3
     // times one term instead of 5.6).
     const bool apart = patterns.size() > kPatternsScannedTogether;
     for (const bool wide : apart ? std::vector<bool>{false, true} : std::vector<bool>{false}) {

@@ -1,5 +1,6 @@
-// Every occurrence of many byte strings in one pass over a buffer, with
-// Vectorscan's literal matcher: the cost hardly grows with their number.
+// Every occurrence of many byte strings in one pass over a buffer (two for
+// long lists), with Vectorscan's literal matcher: 8 strings cost about as
+// much as one, 1,000 a few times as much.
 #pragma once
 
 #include <cstddef>
