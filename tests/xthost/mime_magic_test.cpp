@@ -131,11 +131,13 @@ std::vector<std::string> SampleData() {
         samples.push_back(noise);
     }
     namespace fs = std::filesystem;
-    std::size_t files = 0;
-    for (const char* root : {"/usr/share/mime", "/usr/share/doc", "/usr/share/pixmaps", "/usr/bin", "/usr/lib/python3"}) {
+    // Up to 600 files from each folder, so that every kind is among them.
+    for (const char* root : {"/usr/share/mime", "/usr/share/doc", "/usr/share/pixmaps", "/usr/share/icons", "/usr/bin",
+                             "/usr/lib/x86_64-linux-gnu", "/usr/lib/python3"}) {
+        std::size_t files = 0;
         std::error_code error;
         for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
-             !error && it != fs::recursive_directory_iterator() && files < 4000; it.increment(error)) {
+             !error && it != fs::recursive_directory_iterator() && files < 600; it.increment(error)) {
             if (!it->is_regular_file(error)) continue;
             std::ifstream in(it->path(), std::ios::binary);
             std::string head(4096, '\0');
