@@ -225,9 +225,9 @@ std::int32_t ReadStatusOfSetStatus(std::int32_t set) {
     }
 }
 
-// xthost checks no file format in depth. libmagic recognising the data as
-// a type of its own (not just "data") says that the format's start is what
-// it claims: that is OK; anything else is unknown. Never corrupt or irregular.
+// xthost checks no file format in depth. Data recognised as a type of its
+// own (a signature, or text) says that the format's start is what it
+// claims: that is OK; anything else is unknown. Never corrupt or irregular.
 std::int32_t ConsistencyOf(const FileType& detected) {
     namespace status = type_status;
     const bool recognised = detected.status == status::kConfirmed || detected.status == status::kNotConfirmed ||
