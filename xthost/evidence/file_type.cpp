@@ -125,9 +125,9 @@ std::string ExtensionOf(const std::u16string& name) {
     return Lower(ToUtf8(name.substr(dot + 1)));
 }
 
-bool IsText(const MimeDatabase& database, const std::string& type) {
-    return StartsWith(type, "text/") || database.IsKindOf(type, "text/plain");
-}
+// Every text/* type is a kind of plain text, and so are some others
+// (shell scripts).
+bool IsText(const MimeDatabase& database, const std::string& type) { return database.IsKindOf(type, "text/plain"); }
 
 // Whether a type that the extension claims can be what the data is: the
 // detected type, one it is a kind of (plain text for CSV) or a kind of it

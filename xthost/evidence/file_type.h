@@ -1,6 +1,8 @@
-// The file type of an item's data, detected by libmagic (the library of
-// file(1)) and put as the forensic host puts it: a short description, a
-// category and a status that compares the type with the name's extension.
+// The file type of an item's data, detected by the signatures of the
+// system's MIME database (libmagic, the library of file(1), tells text and
+// describes types the host has no name for) and put as the forensic host
+// puts it: a short description, a category and a status that compares the
+// type with the name's extension.
 #pragma once
 
 #include <cstddef>

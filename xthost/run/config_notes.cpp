@@ -32,13 +32,13 @@ void SayScriptsBesideXthost(const std::string& config) {
 }
 
 // XT_About wrote the examiner's choice of scripts: where, and who reads it.
-void SayAboutWrote(const std::string& config, bool inRunFolder, bool temporaryFolder) {
-    if (temporaryFolder) {
+void SayAboutWrote(const std::string& config, RunFolderMark runFolder) {
+    if (runFolder == RunFolderMark::kTemporary) {
         std::fprintf(HostErrorStream(),
                      "xthost: XT_About wrote %s, in a temporary run folder that goes when the run ends: "
                      "--run-folder DIR keeps the choice\n",
                      config.c_str());
-    } else if (inRunFolder) {
+    } else if (runFolder == RunFolderMark::kKept) {
         std::fprintf(HostErrorStream(), "xthost: XT_About wrote %s\n", config.c_str());
     } else {
         std::fprintf(HostErrorStream(),

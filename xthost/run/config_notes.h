@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "xthost/run/run_folder_child.h"
+
 namespace xthost {
 
 // The file's bytes and time of change, or nothing when it cannot be read
@@ -21,6 +23,6 @@ void SayScriptsBesideXthost(const std::string& config);
 
 // XT_About wrote `config`; beside xthost, every later run without a run
 // folder reads it; in a temporary run folder it goes with the folder.
-void SayAboutWrote(const std::string& config, bool inRunFolder, bool temporaryFolder);
+void SayAboutWrote(const std::string& config, RunFolderMark runFolder);
 
 }  // namespace xthost

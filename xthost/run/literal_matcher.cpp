@@ -31,7 +31,8 @@ LiteralMatcher::LiteralMatcher(const std::vector<SearchPattern>& patterns, bool 
     // list is scanned for faster than both together (1,000 terms: 4.3
     // times one term instead of 5.6).
     const bool apart = patterns.size() > kPatternsScannedTogether;
-    for (const bool wide : apart ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+    for (int form = 0; form < (apart ? 2 : 1); ++form) {
+        const bool wide = form == 1;
         std::vector<std::size_t> part;
         for (std::size_t p = 0; p < patterns.size(); ++p)
             if (!patterns[p].bytes.empty() && (!apart || (patterns[p].codePage == kUtf16LeCodePage) == wide))

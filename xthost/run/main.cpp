@@ -284,7 +284,7 @@ int RunHere(const Options& options, ResultsFile& results, RunFolderMark runFolde
     messages.lineEnded = nullptr;
     messages.lineStarted = nullptr;
     messages.markedLineWritten = nullptr;
-    if (options.about && ConfigState(config) != configBefore) SayAboutWrote(config, inRunFolder, runFolder == RunFolderMark::kTemporary);
+    if (options.about && ConfigState(config) != configBefore) SayAboutWrote(config, runFolder);
     int code = runExit.code;
     if (facts) {
         facts->linesFailingRun = watch.Failures();
